@@ -1,0 +1,48 @@
+# The two commands a newcomer needs: `make test` and `make demo`. Both install what is
+# missing, build what changed and are quick when nothing did.
+BUILD    ?= build
+NATIVE   := $(BUILD)/native
+CROSS    := $(BUILD)/win32
+BENCH    := $(BUILD)/bench
+JPEG     := $(BUILD)/deps/libjpeg-i686
+JOBS     ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build native cross test test-native test-wine fuzz demo bench clean
+
+all: build
+
+deps:
+	@scripts/install-packages.sh
+	@scripts/build-libjpeg.sh $(abspath $(JPEG))
+
+$(NATIVE)/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+$(CROSS)/CMakeCache.txt: | deps
+	cmake -S . -B $(CROSS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANECAST_LIBJPEG_PREFIX=$(abspath $(JPEG)) >/dev/null
+
+native: deps $(NATIVE)/CMakeCache.txt
+	cmake --build $(NATIVE) -j$(JOBS)
+
+cross: deps $(CROSS)/CMakeCache.txt
+	cmake --build $(CROSS) -j$(JOBS)
+
+build: native cross
+
+test: build
+	scripts/run-tests.sh $(BUILD) $(FUZZ_SECONDS)
+
+demo: build
+	scripts/wine-session.sh --display-from-env scripts/demo.sh $(BUILD)
+
+bench: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release \
+	  -DPANECAST_SANITIZE=OFF -DPANECAST_FUZZ=OFF >/dev/null
+	cmake --build $(BENCH) -j$(JOBS)
+	scripts/run-benchmarks.sh $(BENCH)
+
+clean:
+	rm -rf $(NATIVE) $(CROSS) $(BENCH)

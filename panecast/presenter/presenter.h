@@ -1,0 +1,65 @@
+// The presenter: the capturing side of a share session, one per process.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace panecast {
+
+enum RemoteControlState : uint8_t {
+  RC_CONTROL = 1,
+  RC_ENDED = 2,
+  RC_IDLE = 3,
+  RC_POINTER = 4,
+};
+
+class Presenter {
+ public:
+  static constexpr uint32_t kDefaultKeyInterval = 1200;
+  static constexpr uint16_t kDefaultDepth = 16;
+  static constexpr uint32_t kCompressionXorZlib = 10;
+
+  Presenter() = default;
+  virtual ~Presenter() = default;
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  void set_key_interval(uint32_t interval) { key_interval_ = interval; }
+  uint32_t key_interval() const { return key_interval_; }
+
+  // 8, 16, 24 or 32 (low 16 bits of `bits`); anything else is refused.
+  bool SetDepth(uint32_t bits);
+  uint16_t depth() const { return depth_; }
+  uint32_t compression_mode() const { return compression_mode_; }
+
+  void SetSharedProcesses(const uint32_t* ids, uint32_t count);
+  const std::vector<uint32_t>& shared_processes() const { return shared_processes_; }
+
+  bool restart_pending() const { return restart_; }
+  // The next capture makes a key frame and clears the flag.
+  bool TakeRestart() {
+    bool r = restart_;
+    restart_ = false;
+    return r;
+  }
+
+  // Records a remote-control state 1..4 with the controller id rules; false (nothing
+  // changed) for another state, an id over 512 bytes, or a missing id for 1 and 4.
+  bool RecordRemoteControl(uint8_t state, const uint8_t* id, uint32_t id_length);
+  void set_remote_state(uint8_t state) { rc_state_ = state; }
+  uint8_t remote_state() const { return rc_state_; }
+  const uint8_t* controller_id() const { return rc_id_; }
+  uint16_t controller_id_length() const { return rc_id_length_; }
+
+ private:
+  uint32_t key_interval_ = kDefaultKeyInterval;
+  uint16_t depth_ = kDefaultDepth;
+  uint32_t compression_mode_ = kCompressionXorZlib;
+  std::vector<uint32_t> shared_processes_;
+  bool restart_ = false;
+  uint8_t rc_state_ = RC_IDLE;
+  uint8_t rc_id_[512] = {};
+  uint16_t rc_id_length_ = 0;
+};
+
+}  // namespace panecast

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs every test: the native suite, the Windows suite under one Wine session, and each
+# fuzz target for a bounded time. Exits non-zero when anything fails.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$top/build}" && pwd)
+fuzz_seconds=${2:-60}
+status=0
+passed=0
+failed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# Adds a ctest run's "N tests failed out of M" to the totals.
+count() {
+  local line f t
+  line=$(grep -E 'tests? failed out of [0-9]+' "$log" | tail -n1)
+  f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+  t=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/')
+  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
+  passed=$((passed + t - f))
+  failed=$((failed + f))
+}
+
+echo "== native tests"
+ctest --test-dir "$build/native" -L native --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count
+
+echo "== Windows tests under Wine"
+"$top/scripts/wine-session.sh" ctest --test-dir "$build/win32" --output-on-failure \
+  --timeout 120 2>&1 | tee "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count
+
+fuzzers=$(find "$build/native/bin" -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x 2>/dev/null | sort)
+if [ -n "$fuzzers" ]; then
+  echo "== fuzz targets, ${fuzz_seconds}s in all"
+  count=$(echo "$fuzzers" | wc -l)
+  each=$(( fuzz_seconds / count )); [ "$each" -ge 5 ] || each=5
+  for f in $fuzzers; do
+    name=$(basename "$f")
+    corpus="$build/fuzz-corpus/$name"
+    mkdir -p "$corpus"
+    seeds="$top/fuzz/seeds/${name#fuzz_}"
+    [ -d "$seeds" ] || seeds=""
+    if "$f" -max_total_time="$each" -print_final_stats=1 "$corpus" $seeds >"$build/$name.log" 2>&1; then
+      runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$name.log" | grep -o '[0-9]*$')
+      echo "$name: ${runs:-?} executions, 0 crashes"
+      passed=$((passed + 1))
+    else
+      echo "$name: FAILED (see $build/$name.log)"; tail -n 30 "$build/$name.log"; status=1
+      failed=$((failed + 1))
+    fi
+  done
+fi
+[ $failed -eq 0 ] || status=1
+echo "== all tests (ctest cases and fuzz targets)"
+echo "$passed passed, $failed failed"
+exit $status

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs a command inside one Wine session: a project-local 32-bit prefix under the
+# build folder, one Xvfb screen and one persistent wineserver for the whole command,
+# both torn down afterwards by PID.
+#   scripts/wine-session.sh [--display-from-env] COMMAND...
+# With --display-from-env and DISPLAY set, the command uses that display instead of Xvfb.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+use_env_display=0
+if [ "${1:-}" = "--display-from-env" ]; then use_env_display=1; shift; fi
+
+export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+
+pids=()
+cleanup() {
+  # Stop only what this session started.
+  WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+if [ $use_env_display -eq 0 ] || [ -z "${DISPLAY:-}" ]; then
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 ${PANECAST_SCREEN:-1024x768x24} -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$(head -n1 "$fdfile")
+  rm -f "$fdfile"
+fi
+
+first_boot=0
+[ -f "$WINEPREFIX/.panecast-ready" ] || first_boot=1
+mkdir -p "$WINEPREFIX"
+wineserver -f -p >/dev/null 2>&1 &
+pids+=($!)
+
+if [ $first_boot -eq 1 ]; then
+  echo "creating Wine prefix $WINEPREFIX" >&2
+  wineboot -i >/dev/null 2>&1
+  # Message boxes and dialogs use SimSun; map it to an installed CJK font.
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  touch "$WINEPREFIX/.panecast-ready"
+else
+  # Start Wine's services now, detached from our output: a service started by the first
+  # test would inherit ctest's pipe and keep it open.
+  wineboot >/dev/null 2>&1 </dev/null
+fi
+
+set +e
+"$@"
+rc=$?
+set -e
+exit $rc
