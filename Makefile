@@ -36,7 +36,7 @@ test: build
 	scripts/run-tests.sh $(BUILD) $(FUZZ_SECONDS)
 
 demo: build
-	scripts/wine-session.sh --display-from-env scripts/demo.sh $(BUILD)
+	WINEPREFIX=$(abspath $(BUILD))/wineprefix scripts/wine-session.sh --display-from-env scripts/demo.sh $(BUILD)
 
 bench: deps
 	CC=clang CXX=clang++ cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release \

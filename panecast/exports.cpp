@@ -1,15 +1,13 @@
-// The 22 exports. Each one checks for its object and hands the work to it; no exception
-// or failure crosses this boundary other than as false, 0 or null.
+// Presenter exports and the packet accessors. Each export checks for its object and
+// hands the work to it; failure crosses this boundary only as false, 0 or null.
 #include <new>
 
-#include "attendee/attendee.h"
 #include "library_state.h"
 #include "packet/packet_reader.h"
 #include "panecast_api.h"
 #include "presenter/presenter.h"
 #include "shared_section.h"
 
-using panecast::Attendee;
 using panecast::Library;
 using panecast::Presenter;
 
@@ -60,24 +58,6 @@ BOOL __cdecl SetBitDepth(uint32_t bits) {
   return p && p->SetDepth(bits);
 }
 
-void __cdecl DispatchRCCommand(const uint8_t* /*command*/, uint32_t /*length*/) {}
-
-BOOL __cdecl SetRemoteControlStatus(uint32_t status, const uint8_t* id, uint32_t id_length) {
-  uint8_t state = uint8_t(status);
-  if (state == 0xFF) {
-    if (panecast::SharedGet(panecast::kSharedRemoteStatus) != panecast::kRemoteStatusControlled)
-      return FALSE;
-    panecast::SharedSet(panecast::kSharedRemoteStatus, panecast::kRemoteStatusEndedLocally);
-    return TRUE;
-  }
-  Presenter* p = Library().presenter;
-  if (!p || !p->RecordRemoteControl(state, id, id_length)) return FALSE;
-  panecast::SharedSet(panecast::kSharedRemoteStatus, state == panecast::RC_CONTROL
-                                                         ? panecast::kRemoteStatusControlled
-                                                         : panecast::kRemoteStatusIdle);
-  return TRUE;
-}
-
 uint32_t __cdecl GetFrameSeq(const uint8_t* packet) { return panecast::PacketFrameSeq(packet); }
 
 uint32_t __cdecl GetPresentTime(const uint8_t* packet) {
@@ -87,44 +67,5 @@ uint32_t __cdecl GetPresentTime(const uint8_t* packet) {
 uint32_t __cdecl IsKeyFrame(const uint8_t* packet) {
   return panecast::PacketIsKeyFrame(packet) ? 1 : 0;
 }
-
-void* __cdecl InitializeAttendee(void) {
-  DestroyAttendee();
-  Library().attendee = new (std::nothrow) Attendee();
-  return Library().attendee;
-}
-
-void __cdecl DestroyAttendee(void) {
-  delete Library().attendee;
-  Library().attendee = nullptr;
-}
-
-void __cdecl SetDisplayWnd(HWND /*window*/) {}
-
-BOOL __cdecl ShowDesktop(uint8_t* /*packet*/, uint32_t /*length*/) {
-  return FALSE;  // packet decoding is not built yet
-}
-
-void __cdecl SetDrawAllPacketOnce(uint32_t on) {
-  if (Attendee* a = Library().attendee) a->set_draw_all_once(on != 0);
-}
-
-BOOL __cdecl SetAttendeeUserID(const uint8_t* id, uint32_t length) {
-  Attendee* a = Library().attendee;
-  return a && a->SetOwnId(id, length);
-}
-
-void __cdecl SetRetrieveRCCProc(PanecastCommandProc proc, uint32_t value) {
-  if (Attendee* a = Library().attendee) a->SetCommandProc(proc, value);
-}
-
-BOOL __cdecl GetRemoteControlStatus(uint8_t* state, uint8_t* buffer, uint32_t* size) {
-  Attendee* a = Library().attendee;
-  return a && a->GetRemoteControlStatus(state, buffer, size);
-}
-
-HWND __cdecl ShowAnnotate(void) { return nullptr; }  // the overlay is not built yet
-
-void __cdecl CloseAnnotate(void) {}
 
 }  // extern "C"

@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${1:-$top/build/deps/libjpeg-i686}
 [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/include/jpeglib.h" ] && exit 0
 
-work=$top/build/deps/libjpeg-src
+work=$(dirname "$prefix")/libjpeg-src
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 

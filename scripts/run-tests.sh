@@ -5,6 +5,8 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 fuzz_seconds=${2:-60}
+# Each build folder has its own Wine prefix, so several build folders can be tested at once.
+export WINEPREFIX="$build/wineprefix"
 status=0
 passed=0
 failed=0
