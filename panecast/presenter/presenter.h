@@ -51,6 +51,15 @@ class Presenter {
   const uint8_t* controller_id() const { return rc_id_; }
   uint16_t controller_id_length() const { return rc_id_length_; }
 
+  // Screen pixels to the 0..65535 range of absolute input positions: 65535 / (extent - 1).
+  // 0 until the capture set-up measures the screen, so replayed positions are (0, 0).
+  void set_mouse_scale(double x, double y) {
+    mouse_scale_x_ = x;
+    mouse_scale_y_ = y;
+  }
+  double mouse_scale_x() const { return mouse_scale_x_; }
+  double mouse_scale_y() const { return mouse_scale_y_; }
+
  private:
   uint32_t key_interval_ = kDefaultKeyInterval;
   uint16_t depth_ = kDefaultDepth;
@@ -60,6 +69,8 @@ class Presenter {
   uint8_t rc_state_ = RC_IDLE;
   uint8_t rc_id_[512] = {};
   uint16_t rc_id_length_ = 0;
+  double mouse_scale_x_ = 0;
+  double mouse_scale_y_ = 0;
 };
 
 }  // namespace panecast
