@@ -1,10 +1,68 @@
 #include "attendee/attendee.h"
 
 #include <cstring>
+#include <new>
 
 #include "presenter/presenter.h"
 
 namespace panecast {
+
+namespace {
+
+const wchar_t kAttendeeProperty[] = L"AttendeeObj";
+
+void ResetScrollBar(HWND window, int bar) {
+  SCROLLINFO info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  SetScrollInfo(window, bar, &info, TRUE);
+}
+
+}  // namespace
+
+Attendee::Attendee()
+    : pointer_cursor_(LoadCursorFromFileW(L"annotate\\int.cur")),
+      pressed_pointer_cursor_(LoadCursorFromFileW(L"annotate\\intf.cur")) {}
+
+Attendee::~Attendee() {
+  composition_.Release();
+  display_.Release();
+  remote_cursor_ = nullptr;
+  cursor_cache_.Clear();
+  RestoreWindowProc();
+  ClearWindow(display_window_);
+}
+
+void Attendee::AttachWindow(HWND window) {
+  RestoreWindowProc();
+  ClearWindow(display_window_);
+  display_window_ = window;
+  if (!window) return;
+  // The property goes first: the new procedure finds the object through it.
+  if (!SetPropW(window, kAttendeeProperty, this)) return;
+  previous_proc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Attendee::DisplayWindowProc)));
+  if (!previous_proc_) {
+    RemovePropW(window, kAttendeeProperty);  // not ours to subclass (another process's)
+    return;
+  }
+  if (frame_width_ && frame_height_) FitScrollBars();
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+void Attendee::RestoreWindowProc() {
+  if (!previous_proc_) return;
+  SetWindowLongPtrW(display_window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_proc_));
+  RemovePropW(display_window_, kAttendeeProperty);
+  previous_proc_ = nullptr;
+}
+
+void Attendee::ClearWindow(HWND window) {
+  if (!window || !IsWindow(window)) return;
+  ResetScrollBar(window, SB_VERT);
+  ResetScrollBar(window, SB_HORZ);
+  InvalidateRect(window, nullptr, TRUE);
+}
 
 bool Attendee::SetOwnId(const uint8_t* id, uint32_t length) {
   // A longer id than the 512-byte area is refused: a cut id could match another attendee.
@@ -32,6 +90,75 @@ bool Attendee::GetRemoteControlStatus(uint8_t* state, uint8_t* buffer, uint32_t*
   std::memcpy(buffer, controller_id_, controller_id_length_);
   *size = controller_id_length_;
   return true;
+}
+
+bool Attendee::SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length) {
+  bool carries_id = state == RC_CONTROL || state == RC_POINTER;
+  if (carries_id) {
+    if (length > sizeof(controller_id_) || (length && !id)) return false;
+    std::memset(controller_id_, 0, sizeof(controller_id_));
+    if (length) std::memcpy(controller_id_, id, length);
+    controller_id_length_ = uint16_t(length);
+  }
+  rc_state_ = state;
+  return true;
+}
+
+bool Attendee::IdsMatch() const {
+  return own_id_length_ == controller_id_length_ &&
+         std::memcmp(own_id_, controller_id_, own_id_length_) == 0;
+}
+
+bool Attendee::controls_presenter() const { return rc_state_ == RC_CONTROL && IdsMatch(); }
+
+bool Attendee::BeginKeyFrame(HDC reference, int width, int height) {
+  composition_.Release();
+  display_.Release();
+  frame_width_ = frame_height_ = 0;
+  remote_cursor_ = nullptr;
+  cursor_cache_.Clear();
+
+  if (!bitmap_description_) bitmap_description_.reset(new (std::nothrow) BitmapDescription);
+  if (bitmap_description_) {
+    std::memset(bitmap_description_.get(), 0, sizeof(BitmapDescription));
+    BITMAPINFOHEADER& h = bitmap_description_->header;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biPlanes = 1;
+    h.biBitCount = 16;
+    h.biCompression = BI_RGB;
+  }
+
+  bool ok = bitmap_description_ && width > 0 && height > 0 && width <= kMaxFrameSide &&
+            height <= kMaxFrameSide && composition_.Create(reference, width, height) &&
+            display_.Create(reference, width, height);
+  if (ok) {
+    frame_width_ = width;
+    frame_height_ = height;
+  } else {
+    composition_.Release();
+    display_.Release();
+  }
+  if (display_window_) FitScrollBars();
+  return ok;
+}
+
+void Attendee::CopyCompositionToDisplay(HRGN region) {
+  if (!display_.dc()) return;
+  size_t count = 0;
+  const RECT* r = region_rectangles_.Read(region, &count);
+  for (size_t i = 0; i < count; ++i)
+    BitBlt(display_.dc(), r[i].left, r[i].top, r[i].right - r[i].left, r[i].bottom - r[i].top,
+           composition_.dc(), r[i].left, r[i].top, SRCCOPY);
+}
+
+void Attendee::PresentRegion(HDC window_dc, HRGN region) {
+  if (!display_.dc() || !window_dc) return;
+  POINT offset = ScreenOffset();
+  size_t count = 0;
+  const RECT* r = region_rectangles_.Read(region, &count);
+  for (size_t i = 0; i < count; ++i)
+    BitBlt(window_dc, r[i].left - offset.x, r[i].top - offset.y, r[i].right - r[i].left,
+           r[i].bottom - r[i].top, display_.dc(), r[i].left, r[i].top, SRCCOPY);
 }
 
 }  // namespace panecast

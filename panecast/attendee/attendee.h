@@ -1,18 +1,77 @@
 // The attendee: the viewing side of a share session, one per process.
+//
+// It owns no window. The client hands it one of its own windows (AttachWindow), which the
+// attendee subclasses through the window property "AttendeeObj": it paints the presenter's
+// screen into it (centred with black margins when the window is larger, scrollable when
+// it is smaller, a plain 0xA56E3A fill before any key frame), shows the remote or pointer
+// cursor over it, and, while this attendee controls the presenter, turns the window's mouse
+// and keyboard messages into remote-control commands for the client's callback. Every
+// message is passed on to the window's own procedure afterwards.
+//
+// What the packet decoder uses, all on the display window's thread:
+//   BeginKeyFrame(dc, w, h)   at every key frame: both surfaces re-created all black at
+//                             w x h (compatible with `dc`, the display window's DC), the
+//                             bitmap description reset (40-byte header, planes 1, 16 bits,
+//                             no compression, 256 zero colours), the cursor cache emptied,
+//                             no remote cursor, scroll bars fitted to the new size. False
+//                             when the size is out of range or the system cannot provide
+//                             the surfaces: then there is no frame and the window shows
+//                             the fill until the next key frame.
+//   composition_dc()          the decoded screen (tiles are drawn here); null before a frame.
+//   display_dc()              composition + cursor + masks; WM_PAINT copies from here.
+//   bitmap_description()      header + 256 colours shared by all tiles and cursors of the
+//                             frame; null before the first key frame.
+//   CopyCompositionToDisplay  copies a region (frame coordinates) between the surfaces.
+//   PresentRegion(dc, rgn)    puts a region (frame coordinates) of the display surface on
+//                             the window, shifted by ScreenOffset().
+//   ScreenOffset()            scroll position minus centring offset: frame point (fx, fy)
+//                             shows at window point (fx - x, fy - y). Painting, the decoder
+//                             and the commands all use this one computation.
+//   FitScrollBars()           the bars for the current frame size and window.
+//   SetRemoteControl          the state and controller id from a packet.
+//   cursor_cache(), set_remote_cursor(), remote_cursor(), controls_presenter().
 #pragma once
 
-#include <cstdint>
+#include <windows.h>
 
+#include <cstdint>
+#include <memory>
+
+#include "attendee/cursor_cache.h"
+#include "attendee/frame_surface.h"
+#include "attendee/region_rectangles.h"
+#include "gdi_handles.h"
 #include "panecast_api.h"
 
 namespace panecast {
 
+// A bitmap-info header followed by 256 colour entries (1064 bytes), as GDI takes it.
+struct BitmapDescription {
+  BITMAPINFOHEADER header;
+  RGBQUAD colors[256];
+  BITMAPINFO* info() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
+
 class Attendee {
  public:
-  Attendee() = default;
-  virtual ~Attendee() = default;
+  // Largest frame side accepted from a key frame; far above any presenter's screen.
+  static constexpr int kMaxFrameSide = 16384;
+  // The fill of a window that has not received a key frame yet (a COLORREF).
+  static constexpr COLORREF kNoFrameColour = 0xA56E3A;
+
+  // Loads the pointer cursors from "annotate\int.cur" and "annotate\intf.cur" under the
+  // current directory; a file that cannot be loaded leaves that cursor empty.
+  Attendee();
+  // Releases the surfaces and cursors, gives the display window its procedure back and
+  // clears its scroll bars.
+  virtual ~Attendee();
   Attendee(const Attendee&) = delete;
   Attendee& operator=(const Attendee&) = delete;
+
+  // Moves the attendee to `window` (null detaches): the old window gets its procedure back,
+  // loses the property, its scroll bars and the picture; the new one is subclassed.
+  void AttachWindow(HWND window);
+  HWND display_window() const { return display_window_; }
 
   // False for a null, empty or over-long id; otherwise the own-id buffer is cleared and refilled.
   bool SetOwnId(const uint8_t* id, uint32_t length);
@@ -21,20 +80,83 @@ class Attendee {
     command_value_ = value;
   }
   void set_draw_all_once(bool on) { draw_all_once_ = on; }
+  bool draw_all_once() const { return draw_all_once_; }
 
   // Remote-control state and controller id as the packets told them, with the export's
   // rules for a missing or short buffer.
   bool GetRemoteControlStatus(uint8_t* state, uint8_t* buffer, uint32_t* size) const;
+  // A packet's remote-control record. For RC_CONTROL and RC_POINTER the id replaces the
+  // controller id; other states keep it. An id over 512 bytes is refused (false, nothing
+  // changes): a cut id could match another attendee.
+  bool SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length);
+  uint8_t remote_state() const { return rc_state_; }
+  // This attendee drives the presenter: state RC_CONTROL and the ids match.
+  bool controls_presenter() const;
+
+  bool BeginKeyFrame(HDC reference, int width, int height);
+  int frame_width() const { return frame_width_; }
+  int frame_height() const { return frame_height_; }
+  HDC composition_dc() const { return composition_.dc(); }
+  HDC display_dc() const { return display_.dc(); }
+  BitmapDescription* bitmap_description() { return bitmap_description_.get(); }
+  void CopyCompositionToDisplay(HRGN region);
+  void PresentRegion(HDC window_dc, HRGN region);
+  POINT ScreenOffset() const;
+  void FitScrollBars();
+
+  CursorCache& cursor_cache() { return cursor_cache_; }
+  // The presenter's current cursor shape (owned by the cursor cache), or null.
+  void set_remote_cursor(HCURSOR cursor) { remote_cursor_ = cursor; }
+  HCURSOR remote_cursor() const { return remote_cursor_; }
 
  private:
-  uint8_t own_id_[512] = {};
-  uint16_t own_id_length_ = 0;
+  static LRESULT CALLBACK DisplayWindowProc(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam);
+  // Its own handling of a message; true when the message must not be passed on.
+  bool Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void RestoreWindowProc();
+  static void ClearWindow(HWND window);
+
+  bool IdsMatch() const;
+  void FitScrollBars(int vertical_page);
+  void Paint(HWND window);
+  void Scroll(HWND window, int bar, int request);
+  // The wheel unit and accumulator are process-wide, like the window procedure.
+  static void ReadWheelUnit();
+  // True when the wheel message is done with: it only set the wheel unit, or the view can
+  // scroll. False when it is to become a command.
+  bool WheelScrolls(HWND window, int16_t delta);
+  bool SetCursorOverWindow(LPARAM lparam);
+  void SendMouseCommand(UINT message, POINT client, int16_t wheel_delta);
+  void SendKeyCommand(UINT message, WPARAM wparam);
+  // Writes a command with the own id into the command buffer; returns its length.
+  uint32_t AssembleCommand(uint8_t kind, uint16_t message, uint16_t x, uint16_t y,
+                           uint16_t data);
+
+  HWND display_window_ = nullptr;
+  WNDPROC previous_proc_ = nullptr;  // null while not subclassed
   PanecastCommandProc command_proc_ = nullptr;
   uint32_t command_value_ = 0;
+  uint8_t outgoing_command_[11 + 512] = {};
+
+  int frame_width_ = 0;
+  int frame_height_ = 0;
+  FrameSurface composition_;
+  FrameSurface display_;
+  std::unique_ptr<BitmapDescription> bitmap_description_;
+  RegionRectangles region_rectangles_;
+
   bool draw_all_once_ = false;
   uint8_t rc_state_ = 3;  // RC_IDLE
   uint8_t controller_id_[512] = {};
   uint16_t controller_id_length_ = 0;
+  uint8_t own_id_[512] = {};
+  uint16_t own_id_length_ = 0;
+
+  HCURSOR remote_cursor_ = nullptr;
+  CursorCache cursor_cache_;
+  OwnedIcon pointer_cursor_;
+  OwnedIcon pressed_pointer_cursor_;
 };
 
 }  // namespace panecast

@@ -23,7 +23,9 @@ void __cdecl DestroyAttendee(void) {
   Library().attendee = nullptr;
 }
 
-void __cdecl SetDisplayWnd(HWND /*window*/) {}
+void __cdecl SetDisplayWnd(HWND window) {
+  if (Attendee* a = Library().attendee) a->AttachWindow(window);
+}
 
 BOOL __cdecl ShowDesktop(uint8_t* /*packet*/, uint32_t /*length*/) {
   return FALSE;  // packet decoding is not built yet
