@@ -1,0 +1,145 @@
+// WindowTracker: the screen's top-level windows as the presenter and every attendee hold
+// them, the region queries built on them, and the window content cache with the move
+// prediction that both sides run identically on their own picture of the screen.
+//
+// The picture is a device context the caller owns (the presenter's reference image, the
+// attendee's composition surface); cache pictures are created compatible with it.
+// Regions are returned into a region the caller owns. W and H are the screen's size.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "gdi_handles.h"
+#include "packet/growable_buffer.h"
+#include "packet/packet_reader.h"
+#include "packet/packet_writer.h"
+#include "windows/memory_picture.h"
+#include "windows/window_id_index.h"
+#include "windows/window_list.h"
+#include "windows/window_sections.h"
+
+namespace panecast {
+
+// The cached content of one window: slot 0 as it looks while it is the foreground
+// window, slot 1 while it is not.
+struct CacheEntry {
+  struct Slot {
+    MemoryPicture picture;
+    uint32_t last_copy = 0;   // tick when the picture was last written
+    uint32_t last_visit = 0;  // tick when the presenter last considered writing it
+  };
+  uint32_t window_id = 0;
+  bool seen = false;
+  int32_t width = 0;
+  int32_t height = 0;
+  Slot slots[2];
+};
+
+enum class TrackerSide { kPresenter, kAttendee };
+
+class WindowTracker {
+ public:
+  using TickSource = std::function<uint32_t()>;
+
+  // `ticks` gives milliseconds for the cache rules; GetTickCount when empty.
+  explicit WindowTracker(TickSource ticks = TickSource());
+  virtual ~WindowTracker();
+  WindowTracker(const WindowTracker&) = delete;
+  WindowTracker& operator=(const WindowTracker&) = delete;
+
+  // Empties both lists, the shared processes and the content cache.
+  void Reset();
+  void SetSharedProcesses(const uint32_t* ids, size_t count);
+
+  // Takes the current list from the system: visible top-level windows in Z order,
+  // leaving out WS_EX_TRANSPARENT windows and those whose rectangle cannot be read.
+  bool Enumerate();
+  // Makes a copy of `list` the current list.
+  bool SetCurrent(const WindowList& list);
+  // Makes a copy of the current list the previous list (the list the attendees hold).
+  bool KeepAsPrevious();
+  // False when there is no previous list.
+  bool ListsEqual() const;
+
+  const WindowList& current() const { return current_; }
+  // The previous list, or null after a reset.
+  const WindowList* previous() const { return has_previous_ ? &previous_ : nullptr; }
+
+  // Region queries. Each sets `out` and returns true when it is not empty.
+  // The shape of `id` minus the shapes of all windows above it, within (0, 0, W, H).
+  bool VisibleRegion(uint32_t id, const WindowList& list, int w, int h, HRGN out);
+  // The shape of `id` within (0, 0, W, H), nothing removed.
+  bool ClippedShape(uint32_t id, const WindowList& list, int w, int h, HRGN out);
+  // As VisibleRegion at the place of `top` in `list`, but with the live shape of
+  // `window` (its rectangle and window region now) in place of the record's shape.
+  bool LiveVisibleRegion(uint32_t top, HWND window, const WindowList& list, int w, int h,
+                         HRGN out);
+  // The topmost window of `list` whose shape contains the point, or 0.
+  uint32_t WindowAt(int x, int y, const WindowList& list) const;
+  // The union of the visible regions of the current list's windows whose process is shared.
+  bool SharedArea(int w, int h, HRGN out);
+
+  // Packet sections. The window list goes with region records for every window after a
+  // reset, and otherwise for those the previous list does not already describe.
+  void WriteWindowListSection(PacketWriter& writer);
+  void WriteWindowCacheSection(PacketWriter& writer);
+  // Attendee: rebuilds the current list from a received section and the previous list.
+  bool RebuildCurrent(const SectionSpan& window_list_section);
+  // Attendee: takes every current record's cache action from a received section.
+  bool ApplyCacheSection(const SectionSpan& window_cache_section);
+
+  // Move prediction: paints cached pictures of windows that moved, were restored, changed
+  // slot or were uncovered into `picture`, keeping what they covered for UndoPrediction.
+  void PredictMoves(HDC picture, int w, int h);
+  // Puts back what the last prediction painted over.
+  void UndoPrediction(HDC picture);
+  // Sets `out` to the area the last prediction painted.
+  void PredictedRegion(HRGN out) const;
+  // Refreshes the cache pictures from `picture` after a frame's tiles were applied.
+  // Presenter: decides each window's cache action; attendee: follows the actions set by
+  // ApplyCacheSection and clears them. `changed` may be null (nothing changed).
+  void UpdateCache(HDC picture, HRGN changed, int w, int h, TrackerSide side);
+
+ private:
+  // Sets `dst` to the shape of `r` (its rectangles, or its rectangle).
+  void ShapeOf(const WindowRecord& r, HRGN dst);
+  // Walks `list` from the top to `id`, leaving in above_ the union of the shapes passed.
+  bool WalkTo(uint32_t id, const WindowList& list, WindowRecord* found);
+  bool ClipToScreen(HRGN region, int w, int h);
+  // Reads a region's rectangles into rect_data_; null when empty or unreadable.
+  const RECT* RegionRects(HRGN region, DWORD* count);
+  bool ReadWindowShape(HWND window, const RECT& rect, uint32_t* rect_count);
+  CacheEntry* FindOrAddEntry(uint32_t id);
+  int SlotOf(const WindowRecord& r, const WindowList& list) const {
+    return r.window_id == list.foreground() ? 0 : 1;
+  }
+  uint32_t Now() const;
+
+  TickSource ticks_;
+  WindowList current_;
+  WindowList previous_;
+  bool has_previous_ = false;
+  std::vector<uint32_t> shared_processes_;
+  WindowSectionWriter section_writer_;
+  WindowSectionReader section_reader_;
+
+  std::vector<CacheEntry> cache_;
+  WindowIdIndex cache_index_;
+  WindowIdIndex previous_index_;
+  MemoryPicture backup_;
+  OwnedRegion restored_;
+
+  // Scratch, reused by every call.
+  std::vector<HWND> enumerated_;
+  std::vector<ScreenRect> shape_rects_;
+  GrowableBuffer rect_data_{4096};
+  GrowableBuffer shape_data_{4096};
+  OwnedRegion above_, shape_, screen_;              // queries
+  OwnedRegion walk_above_, vis_, area_, was_vis_;   // prediction and cache walks
+};
+
+}  // namespace panecast
