@@ -1,0 +1,40 @@
+// Answers a message box from a second thread, the way a person would: waits for the
+// box that a given thread opens, reads its caption, text and buttons, and presses one.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace installer {
+
+struct SeenMessageBox {
+  bool found = false;
+  std::string caption;
+  std::string text;
+  std::vector<int> buttons;  // IDOK ... IDNO present on the box, in id order
+  int default_button = 0;
+};
+
+class MessageBoxCloser {
+ public:
+  // Watches for a box owned by thread `thread_id` for up to `wait_ms` and presses
+  // `button` on it.
+  MessageBoxCloser(DWORD thread_id, int button, DWORD wait_ms = 10000);
+  MessageBoxCloser(const MessageBoxCloser&) = delete;
+  MessageBoxCloser& operator=(const MessageBoxCloser&) = delete;
+  ~MessageBoxCloser();
+
+  // Waits for the watcher and returns what it saw.
+  const SeenMessageBox& Seen();
+
+ private:
+  void Watch(DWORD thread_id, int button, DWORD wait_ms);
+
+  SeenMessageBox seen_;
+  std::thread watcher_;
+};
+
+}  // namespace installer
