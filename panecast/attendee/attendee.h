@@ -42,6 +42,7 @@
 #include "attendee/region_rectangles.h"
 #include "gdi_handles.h"
 #include "panecast_api.h"
+#include "remote/rc_command.h"
 
 namespace panecast {
 
@@ -129,15 +130,14 @@ class Attendee {
   bool SetCursorOverWindow(LPARAM lparam);
   void SendMouseCommand(UINT message, POINT client, int16_t wheel_delta);
   void SendKeyCommand(UINT message, WPARAM wparam);
-  // Writes a command with the own id into the command buffer; returns its length.
-  uint32_t AssembleCommand(uint8_t kind, uint16_t message, uint16_t x, uint16_t y,
-                           uint16_t data);
+  // Completes `command` with the own id, builds it in the command buffer and hands it over.
+  void SendCommand(RcCommand& command);
 
   HWND display_window_ = nullptr;
   WNDPROC previous_proc_ = nullptr;  // null while not subclassed
   PanecastCommandProc command_proc_ = nullptr;
   uint32_t command_value_ = 0;
-  uint8_t outgoing_command_[11 + 512] = {};
+  uint8_t outgoing_command_[kRcMaxCommandSize] = {};
 
   int frame_width_ = 0;
   int frame_height_ = 0;
@@ -148,9 +148,9 @@ class Attendee {
 
   bool draw_all_once_ = false;
   uint8_t rc_state_ = 3;  // RC_IDLE
-  uint8_t controller_id_[512] = {};
+  uint8_t controller_id_[kRcMaxIdLength] = {};
   uint16_t controller_id_length_ = 0;
-  uint8_t own_id_[512] = {};
+  uint8_t own_id_[kRcMaxIdLength] = {};
   uint16_t own_id_length_ = 0;
 
   HCURSOR remote_cursor_ = nullptr;
