@@ -150,7 +150,9 @@ TEST(WindowListTest, ListsEqualComparesLayoutAndShapes) {
       ASSERT_TRUE(changed.Append(c1, c1_shape, c1_count));
       ASSERT_TRUE(changed.Append(c2, nullptr, 0));
     }
-    if (change == "one window more") ASSERT_TRUE(changed.Append(Rec(9, 0, 0, 1, 1), nullptr, 0));
+    if (change == "one window more") {
+      ASSERT_TRUE(changed.Append(Rec(9, 0, 0, 1, 1), nullptr, 0));
+    }
     EXPECT_EQ(ListsEqual(changed, base), c.equal) << change;
     EXPECT_EQ(ListsEqual(base, changed), c.equal) << change;
   }
