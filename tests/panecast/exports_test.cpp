@@ -145,8 +145,16 @@ TEST_F(ExportsTest, UnbuiltExportsReportTheirFailureValues) {
   ASSERT_NE(dll.InitializeAttendee(), nullptr);
   uint8_t packet[11] = {11, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0};
   EXPECT_FALSE(dll.ShowDesktop(packet, sizeof(packet)));
-  EXPECT_EQ(dll.ShowAnnotate(), nullptr);
+}
+
+TEST_F(ExportsTest, AnnotationNeedsNeitherPresenterNorAttendee) {
+  HWND tool = dll.ShowAnnotate();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(IsWindow(tool));
+  EXPECT_EQ(dll.ShowAnnotate(), tool) << "a shown tool window is returned again";
   dll.CloseAnnotate();
+  EXPECT_FALSE(IsWindow(tool));
+  dll.CloseAnnotate();  // nothing left to close
 }
 
 std::string RunPeer() {

@@ -1,0 +1,443 @@
+// Remote control on the presenter, through panecast.dll as a client drives it: the input
+// hooks and their shared words, commands replayed as real input, local input swallowed,
+// the local end of control, and the pointer dot.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "panecast_binding.h"
+#include "presenter/presenter.h"
+#include "remote/rc_command.h"
+#include "screen_probe.h"
+#include "test_window.h"
+
+namespace {
+
+using panecast::INJECTED_INPUT_MARK;
+using panecast::RcCommand;
+using namespace panecast_test;
+
+const uint8_t kController[] = {'a', 't', '-', '1'};
+
+struct Seen {
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+
+// Everything that reaches the system's input queue, as a low-level hook installed after
+// the library's sees it (the newest hook runs first).
+struct InputObserver {
+  struct Event {
+    WPARAM message;
+    DWORD data;  // mouse: mouseData; keyboard: vkCode | scanCode << 16
+    ULONG_PTR extra;
+  };
+  static std::vector<Event>& Events() {
+    static std::vector<Event> events;
+    return events;
+  }
+  static LRESULT CALLBACK Mouse(int code, WPARAM w, LPARAM l) {
+    auto* e = reinterpret_cast<const MSLLHOOKSTRUCT*>(l);
+    if (code == HC_ACTION) Events().push_back({w, e->mouseData, e->dwExtraInfo});
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  static LRESULT CALLBACK Keyboard(int code, WPARAM w, LPARAM l) {
+    auto* e = reinterpret_cast<const KBDLLHOOKSTRUCT*>(l);
+    if (code == HC_ACTION) Events().push_back({w, e->vkCode | (e->scanCode << 16), e->dwExtraInfo});
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  InputObserver() {
+    Events().clear();
+    mouse = SetWindowsHookExW(WH_MOUSE_LL, Mouse, GetModuleHandleW(nullptr), 0);
+    keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, Keyboard, GetModuleHandleW(nullptr), 0);
+  }
+  ~InputObserver() {
+    UnhookWindowsHookEx(mouse);
+    UnhookWindowsHookEx(keyboard);
+  }
+  HHOOK mouse, keyboard;
+};
+
+// A white test window that records the mouse and key messages it receives.
+class TargetWindow {
+ public:
+  TargetWindow(int x, int y, int w, int h) : window_(x, y, w, h, RGB(255, 255, 255)) {
+    Instance() = this;
+    previous_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TargetWindow::Record)));
+    SetForegroundWindow(hwnd());
+    SetFocus(hwnd());
+    PumpMessages();
+  }
+  ~TargetWindow() {
+    SetWindowLongPtrW(hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    Instance() = nullptr;
+  }
+  HWND hwnd() const { return window_.hwnd(); }
+  std::vector<Seen> seen;
+
+  int Count(UINT message) const {
+    int n = 0;
+    for (const Seen& s : seen) n += s.message == message;
+    return n;
+  }
+  bool SawKey(UINT message, WPARAM key) const {
+    for (const Seen& s : seen)
+      if (s.message == message && s.wparam == key) return true;
+    return false;
+  }
+
+ private:
+  static TargetWindow*& Instance() {
+    static TargetWindow* instance = nullptr;
+    return instance;
+  }
+  static LRESULT CALLBACK Record(HWND h, UINT m, WPARAM w, LPARAM l) {
+    TargetWindow* self = Instance();
+    if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_KEYFIRST && m <= WM_KEYLAST))
+      self->seen.push_back({m, w, l});
+    return CallWindowProcW(self->previous_, h, m, w, l);
+  }
+  TestWindow window_;
+  WNDPROC previous_ = nullptr;
+};
+
+class RemoteControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dll.Load()) << dll.missing;
+    shared = dll.SharedWords();
+    ASSERT_NE(shared, nullptr);
+    presenter = static_cast<panecast::Presenter*>(dll.InitializePresent());
+    ASSERT_NE(presenter, nullptr);
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
+    SetCursorPos(5, 5);
+    PumpMessages(50);
+  }
+  void TearDown() override {
+    dll.DestroyPresent();
+    EXPECT_EQ(shared[4], 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(shared[i], 0u) << "hook " << i << " left behind";
+    dll.Unload();
+  }
+
+  // The capture set-up computes these factors; no capture runs in these tests, so the
+  // test sets them as the set-up will, through the presenter InitializePresent returned.
+  void UseScreenScale() {
+    presenter->set_mouse_scale(65535.0 / (width - 1), 65535.0 / (height - 1));
+  }
+  bool Grant(uint32_t status) {
+    return dll.SetRemoteControlStatus(status, kController, sizeof(kController));
+  }
+  void Send(RcCommand c, const uint8_t* id = kController, uint16_t id_length = sizeof(kController)) {
+    c.id = id;
+    c.id_length = id_length;
+    uint8_t bytes[panecast::kRcMaxCommandSize];
+    size_t length = panecast::BuildRcCommand(c, bytes, sizeof(bytes));
+    ASSERT_GT(length, 0u);
+    dll.DispatchRCCommand(bytes, uint32_t(length));
+    PumpMessages(60);
+  }
+  static RcCommand Mouse(uint16_t message, uint16_t x, uint16_t y, int16_t wheel = 0) {
+    RcCommand c;
+    c.kind = panecast::kRcMouseCommand;
+    c.message = message;
+    c.x = x;
+    c.y = y;
+    c.data = uint16_t(wheel);
+    return c;
+  }
+  static RcCommand Key(uint16_t message, uint8_t vk) {
+    RcCommand c;
+    c.kind = panecast::kRcKeyCommand;
+    c.message = message;
+    c.virtual_key = vk;
+    return c;
+  }
+  bool HooksInstalled() const { return shared[0] && shared[1] && shared[2] && shared[3]; }
+  bool NoHooks() const { return !shared[0] && !shared[1] && !shared[2] && !shared[3]; }
+
+  PanecastDll dll;
+  volatile uint32_t* shared = nullptr;
+  panecast::Presenter* presenter = nullptr;
+  int width = 0, height = 0;
+};
+
+TEST_F(RemoteControlTest, GrantingControlTwiceInstallsTheHooksOnce) {
+  ASSERT_TRUE(Grant(1));
+  EXPECT_EQ(shared[4], 1u);
+  ASSERT_TRUE(HooksInstalled()) << "all four hooks install under Wine";
+  const uint32_t first[4] = {shared[0], shared[1], shared[2], shared[3]};
+  ASSERT_TRUE(Grant(1));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(shared[i], first[i]) << "hook " << i << " reinstalled";
+
+  // Every other state removes them together.
+  struct Case {
+    uint32_t status;
+    uint8_t state;
+  };
+  const Case cases[] = {{2, panecast::RC_ENDED}, {3, panecast::RC_IDLE}, {4, panecast::RC_POINTER}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Grant(1));
+    ASSERT_TRUE(HooksInstalled());
+    ASSERT_TRUE(Grant(c.status));
+    EXPECT_TRUE(NoHooks()) << c.status;
+    EXPECT_EQ(shared[4], 0u) << c.status;
+    EXPECT_EQ(presenter->remote_state(), c.state);
+  }
+}
+
+TEST_F(RemoteControlTest, ControllerMovesTheCursorToTheScaledPositionAndClicks) {
+  TargetWindow target(200, 150, 300, 200);
+  UseScreenScale();
+  ASSERT_TRUE(Grant(1));
+  InputObserver observer;
+  Send(Mouse(WM_MOUSEMOVE, 300, 200));
+  POINT p = CursorPosition();
+  EXPECT_EQ(p.x, 300);
+  EXPECT_EQ(p.y, 200);
+  Send(Mouse(WM_LBUTTONDOWN, 300, 200));
+  Send(Mouse(WM_LBUTTONUP, 300, 200));
+  ASSERT_EQ(target.Count(WM_LBUTTONDOWN), 1);
+  ASSERT_EQ(target.Count(WM_LBUTTONUP), 1);
+  for (const Seen& s : target.seen)
+    if (s.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(LOWORD(s.lparam), 100) << "client x";
+      EXPECT_EQ(HIWORD(s.lparam), 50) << "client y";
+    }
+  EXPECT_EQ(shared[4], 1u) << "an injected button-up does not end control";
+  for (const InputObserver::Event& e : InputObserver::Events())
+    EXPECT_EQ(e.extra, INJECTED_INPUT_MARK) << "every replayed event carries the mark";
+  EXPECT_EQ(InputObserver::Events().size(), 3u);
+}
+
+// Each mouse message replays as its system event: double clicks as button-downs, the
+// wheel with its signed delta, moves with data 0.
+TEST_F(RemoteControlTest, EachMouseCommandReplaysAsItsEvent) {
+  TargetWindow target(200, 150, 300, 200);
+  UseScreenScale();
+  ASSERT_TRUE(Grant(1));
+  Send(Mouse(WM_MOUSEMOVE, 250, 250));
+  struct Case {
+    uint16_t command;
+    int16_t wheel;
+    WPARAM event;
+    DWORD data;
+  };
+  const Case cases[] = {
+      {WM_MOUSEMOVE, 0, WM_MOUSEMOVE, 0},
+      {WM_LBUTTONDBLCLK, 0, WM_LBUTTONDOWN, 0},   {WM_LBUTTONUP, 0, WM_LBUTTONUP, 0},
+      {WM_RBUTTONDBLCLK, 0, WM_RBUTTONDOWN, 0},   {WM_RBUTTONUP, 0, WM_RBUTTONUP, 0},
+      {WM_MBUTTONDBLCLK, 0, WM_MBUTTONDOWN, 0},   {WM_MBUTTONUP, 0, WM_MBUTTONUP, 0},
+      {WM_MOUSEWHEEL, -120, WM_MOUSEWHEEL, DWORD(uint16_t(-120)) << 16},
+      {WM_MOUSEWHEEL, 240, WM_MOUSEWHEEL, DWORD(240) << 16},
+  };
+  for (const Case& c : cases) {
+    InputObserver observer;
+    Send(Mouse(c.command, 250, 250, c.wheel));
+    const auto& events = InputObserver::Events();
+    ASSERT_EQ(events.size(), 1u) << std::hex << c.command;
+    EXPECT_EQ(events[0].message, c.event) << std::hex << c.command;
+    EXPECT_EQ(events[0].data, c.data) << std::hex << c.command;
+    EXPECT_EQ(events[0].extra, INJECTED_INPUT_MARK);
+  }
+  bool negative_wheel = false;
+  for (const Seen& s : target.seen)
+    negative_wheel |= s.message == WM_MOUSEWHEEL && GET_WHEEL_DELTA_WPARAM(s.wparam) == -120;
+  EXPECT_TRUE(negative_wheel) << "the window gets the negative delta";
+  EXPECT_EQ(shared[4], 1u);
+}
+
+TEST_F(RemoteControlTest, KeyCommandsReplayWithTheKeyAsScanCode) {
+  TargetWindow target(200, 150, 300, 200);
+  ASSERT_TRUE(Grant(1));
+  InputObserver observer;
+  Send(Key(WM_KEYDOWN, 'Q'));
+  Send(Key(WM_KEYUP, 'Q'));
+  const auto& events = InputObserver::Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].message, WPARAM(WM_KEYDOWN));
+  EXPECT_EQ(events[1].message, WPARAM(WM_KEYUP));
+  for (const auto& e : events) {
+    EXPECT_EQ(e.data, DWORD('Q' | ('Q' << 16)));
+    EXPECT_EQ(e.extra, INJECTED_INPUT_MARK);
+  }
+  EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'Q'));
+  EXPECT_TRUE(target.SawKey(WM_KEYUP, 'Q'));
+}
+
+// Nothing is injected for commands that are not the controller's, not whole, or not
+// allowed in the presenter's state.
+TEST_F(RemoteControlTest, CommandsOutsideControlAreIgnored) {
+  UseScreenScale();
+  ASSERT_TRUE(Grant(1));
+  InputObserver observer;
+  const uint8_t foreign[] = {'a', 't', '-', '2'};
+  const uint8_t longer[] = {'a', 't', '-', '1', '0'};
+  Send(Mouse(WM_MOUSEMOVE, 400, 400), foreign, sizeof(foreign));
+  Send(Mouse(WM_MOUSEMOVE, 400, 400), longer, sizeof(longer));
+  Send(Mouse(WM_MOUSEMOVE, 400, 400), kController, 3);
+  Send(Mouse(WM_MOUSEMOVE, 400, 400), nullptr, 0);
+  Send(Key(WM_KEYDOWN, 'Z'), foreign, sizeof(foreign));
+
+  // A command cut short, or with a byte too many, is refused before it is read.
+  uint8_t bytes[64];
+  RcCommand move = Mouse(WM_MOUSEMOVE, 400, 400);
+  move.id = kController;
+  move.id_length = sizeof(kController);
+  size_t length = panecast::BuildRcCommand(move, bytes, sizeof(bytes));
+  dll.DispatchRCCommand(bytes, uint32_t(length - 1));
+  dll.DispatchRCCommand(bytes, uint32_t(length + 1));
+  dll.DispatchRCCommand(bytes, 5);
+  dll.DispatchRCCommand(nullptr, uint32_t(length));
+  PumpMessages(60);
+  EXPECT_TRUE(InputObserver::Events().empty()) << InputObserver::Events().size();
+
+  for (uint32_t status : {2u, 3u}) {
+    ASSERT_TRUE(Grant(status));
+    Send(Mouse(WM_MOUSEMOVE, 400, 400));
+    Send(Key(WM_KEYDOWN, 'Z'));
+    EXPECT_TRUE(InputObserver::Events().empty()) << "state " << status;
+  }
+  POINT p = CursorPosition();
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 5);
+}
+
+TEST_F(RemoteControlTest, LocalInputIsSwallowedWhileMarkedInputPasses) {
+  TargetWindow target(200, 150, 300, 200);
+  SetCursorPos(300, 200);
+  PumpMessages(50);
+  ASSERT_TRUE(Grant(1));
+
+  keybd_event('B', 0, 0, 0);
+  keybd_event('B', 0, KEYEVENTF_KEYUP, 0);
+  keybd_event('C', 0, 0, INJECTED_INPUT_MARK);
+  keybd_event('C', 0, KEYEVENTF_KEYUP, INJECTED_INPUT_MARK);
+  mouse_event(MOUSEEVENTF_MOVE, 5, 4, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_WHEEL, 0, 0, DWORD(-120), 0);
+  PumpMessages(100);
+  EXPECT_FALSE(target.SawKey(WM_KEYDOWN, 'B'));
+  EXPECT_FALSE(target.SawKey(WM_KEYUP, 'B'));
+  EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'C'));
+  EXPECT_TRUE(target.SawKey(WM_KEYUP, 'C'));
+  EXPECT_EQ(target.Count(WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(target.Count(WM_MOUSEWHEEL), 0);
+  POINT p = CursorPosition();
+  EXPECT_EQ(p.x, 300) << "a local move is swallowed";
+  EXPECT_EQ(p.y, 200);
+  EXPECT_EQ(shared[4], 1u) << "only a button release or Esc ends control";
+
+  // Small enough that pointer acceleration (which doubles steps over 6 mickeys) stays out.
+  mouse_event(MOUSEEVENTF_MOVE, 5, 4, 0, INJECTED_INPUT_MARK);
+  PumpMessages(60);
+  p = CursorPosition();
+  EXPECT_EQ(p.x, 305) << "a marked move passes";
+  EXPECT_EQ(p.y, 204);
+}
+
+// Releasing Esc or any mouse button at the presenter's machine ends control: the hooks
+// are removed, the release is swallowed, and the next capture reports RC_ENDED.
+TEST_F(RemoteControlTest, LocalReleaseEndsControl) {
+  struct Case {
+    const char* what;
+    void (*press)();
+    void (*release)();
+    UINT released;  // the message the window must not see
+  };
+  const Case cases[] = {
+      {"Esc", [] { keybd_event(VK_ESCAPE, 0, 0, 0); },
+       [] { keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0); }, WM_KEYUP},
+      {"left", [] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); },
+       [] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }, WM_LBUTTONUP},
+      {"right", [] { mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0); },
+       [] { mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0); }, WM_RBUTTONUP},
+      {"middle", [] { mouse_event(MOUSEEVENTF_MIDDLEDOWN, 0, 0, 0, 0); },
+       [] { mouse_event(MOUSEEVENTF_MIDDLEUP, 0, 0, 0, 0); }, WM_MBUTTONUP},
+  };
+  for (const Case& c : cases) {
+    TargetWindow target(200, 150, 300, 200);
+    SetCursorPos(300, 200);
+    PumpMessages(50);
+    ASSERT_TRUE(Grant(1)) << c.what;
+    c.press();
+    PumpMessages(60);
+    EXPECT_EQ(shared[4], 1u) << c.what << ": pressing alone does not end control";
+    c.release();
+    PumpMessages(60);
+    EXPECT_EQ(shared[4], 2u) << c.what;
+    EXPECT_TRUE(NoHooks()) << c.what;
+    EXPECT_EQ(target.Count(c.released), 0) << c.what << ": the release is swallowed";
+    EXPECT_EQ(presenter->remote_state(), panecast::RC_CONTROL)
+        << c.what << ": the presenter learns it at the next capture";
+    EXPECT_FALSE(dll.SetRemoteControlStatus(0xFF, nullptr, 0)) << "already ended";
+
+    uint8_t* packet = nullptr;
+    uint32_t length = 0;
+    uint8_t key = 0;
+    dll.CaptureDesktop(&packet, &length, &key, nullptr);
+    EXPECT_EQ(shared[4], 0u) << c.what;
+    EXPECT_EQ(presenter->remote_state(), panecast::RC_ENDED) << c.what;
+
+    // Once ended, local input flows again.
+    keybd_event('D', 0, 0, 0);
+    keybd_event('D', 0, KEYEVENTF_KEYUP, 0);
+    PumpMessages(60);
+    EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'D')) << c.what;
+  }
+}
+
+TEST_F(RemoteControlTest, PointerModeMovesAndFlashesTheDotWithoutInjecting) {
+  TestWindow white(100, 100, 300, 300, RGB(255, 255, 255));
+  ASSERT_TRUE(Grant(4));
+  EXPECT_EQ(shared[4], 0u);
+  EXPECT_TRUE(NoHooks());
+  PumpMessages(60);
+  HWND dot = FindWindowW(L"IndicatorWnd", nullptr);
+  ASSERT_NE(dot, nullptr);
+  EXPECT_TRUE(IsWindowVisible(dot));
+  EXPECT_TRUE(GetWindowLongW(dot, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  wchar_t owner_class[64] = {};
+  GetClassNameW(GetWindow(dot, GW_OWNER), owner_class, 64);
+  EXPECT_STREQ(owner_class, L"IndicatorWndHidenParent");
+  EXPECT_FALSE(IsWindowVisible(GetWindow(dot, GW_OWNER)));
+  ExpectRect(WindowRect(dot), width - 109, 71, width - 91, 89);
+  EXPECT_EQ(SendMessageW(dot, WM_NCHITTEST, 0, MAKELPARAM(width - 100, 80)), HTCAPTION)
+      << "the dot drags like a caption";
+
+  UseScreenScale();
+  InputObserver observer;
+  Send(Mouse(WM_MOUSEMOVE, 200, 150));
+  ExpectRect(WindowRect(dot), 191, 141, 209, 159);
+  EXPECT_EQ(ScreenPixel(200, 150), RGB(255, 0, 0)) << "red inside";
+  EXPECT_EQ(ScreenPixel(191, 141), RGB(255, 255, 255)) << "round: the corner shows through";
+  EXPECT_EQ(ScreenPixel(191, 150), RGB(0, 0, 0)) << "black outline";
+
+  Send(Mouse(WM_LBUTTONDOWN, 200, 150));
+  EXPECT_EQ(ScreenPixel(200, 150), RGB(255, 255, 0)) << "yellow while flashing";
+  PumpMessages(500);
+  EXPECT_EQ(ScreenPixel(200, 150), RGB(255, 0, 0)) << "red again after 300 ms";
+
+  Send(Mouse(WM_LBUTTONUP, 200, 150));
+  Send(Key(WM_KEYDOWN, 'P'));
+  Send(Mouse(WM_MOUSEMOVE, 200, 150), reinterpret_cast<const uint8_t*>("x"), 1);
+  EXPECT_TRUE(InputObserver::Events().empty()) << "pointer mode injects nothing";
+  POINT p = CursorPosition();
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 5);
+
+  // Control proper closes the dot and unregisters its classes.
+  ASSERT_TRUE(Grant(1));
+  EXPECT_EQ(FindWindowW(L"IndicatorWnd", nullptr), nullptr);
+  EXPECT_EQ(FindWindowW(L"IndicatorWndHidenParent", nullptr), nullptr);
+  WNDCLASSW info;
+  EXPECT_FALSE(GetClassInfoW(dll.module, L"IndicatorWnd", &info));
+  EXPECT_FALSE(GetClassInfoW(dll.module, L"IndicatorWndHidenParent", &info));
+}
+
+}  // namespace
