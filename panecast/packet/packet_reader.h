@@ -28,8 +28,12 @@ struct SectionSpan {
   const uint8_t* data = nullptr;  // the section's kind byte; null when absent
   size_t length = 0;              // the whole section, head included
   explicit operator bool() const { return data != nullptr; }
-  // The section's fields after its kind and length.
-  ByteCursor Body() const { return ByteCursor(data + kSectionHeadLength, length - kSectionHeadLength); }
+  // The section's fields after its kind and length; empty for an absent section, so that
+  // every reader of an absent section simply fails.
+  ByteCursor Body() const {
+    if (!data || length < kSectionHeadLength) return ByteCursor(nullptr, 0);
+    return ByteCursor(data + kSectionHeadLength, length - kSectionHeadLength);
+  }
 };
 
 struct PacketView {

@@ -348,6 +348,29 @@ TEST(PacketReaderTest, CountsPastTheirSectionAreRefused) {
   EXPECT_FALSE(ReadCursor(v.section(kSectionCursor), &c, &mask, &colour));
 }
 
+TEST(PacketReaderTest, AbsentSectionsReadAsFailures) {
+  GrowableBuffer buf;
+  PacketWriter w(buf);
+  w.Begin(1, 2, nullptr);
+  w.AddCacheEntry(5, 1);
+  ASSERT_TRUE(w.Finish());
+  PacketView v;
+  ASSERT_TRUE(ParsePacket(w.data(), w.size(), &v));
+  RemoteControlFields rc;
+  EXPECT_FALSE(ReadRemoteControl(v.section(kSectionRemoteControl), &rc));
+  const uint8_t* bgr;
+  uint16_t count;
+  EXPECT_FALSE(ReadPalette(v.section(kSectionPalette), &bgr, &count));
+  EXPECT_FALSE(WindowListReader(v.section(kSectionWindowList)).ok());
+  TileHeader th;
+  const uint8_t* data;
+  EXPECT_FALSE(TileReader(v.section(kSectionTiles)).Next(&th, &data));
+  CursorHead c;
+  const uint8_t *mask, *colour;
+  EXPECT_FALSE(ReadCursor(v.section(kSectionCursor), &c, &mask, &colour));
+  EXPECT_TRUE(CacheEntryReader(v.section(kSectionWindowCache)).ok());
+}
+
 TEST(PacketReaderTest, RefusesMalformedHeaders) {
   GrowableBuffer buf;
   Bytes good = FullKeyFrame(buf);
