@@ -1,0 +1,90 @@
+// The setup program's entry: picks its role from the command line and run_marker.
+// Wizard, silent worker, uninstall pages and the uninstaller launcher are not part of
+// this build yet; a role that reaches one of them ends with kExitRoleNotBuilt.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+
+#include "engine/install_settings.h"
+#include "engine/package_reader.h"
+#include "engine/stub_config.h"
+#include "engine/uninstaller_file.h"
+#include "system/bounded_text.h"
+#include "system/previous_install.h"
+#include "system/status_messages.h"
+#include "system/system_check.h"
+
+namespace installer {
+namespace {
+
+constexpr int kExitNoPackage = -1;
+constexpr int kExitRoleNotBuilt = 3;
+
+int run_setup_wizard() {
+  if (!check_environment(nullptr)) return 0;
+  if (!read_package()) {
+    show_message(nullptr, kStatusStartupFailed);
+    return 0;
+  }
+  return kExitRoleNotBuilt;
+}
+
+int run_silent(int argc, char** argv) {
+  InstallSettings& settings = install_settings();
+  settings.is_silent = true;
+  settings.progress_window =
+      argc > 3 ? static_cast<uintptr_t>(std::strtol(argv[3], nullptr, 10)) : 0;
+  if (settings.progress_window == 0) return 0;
+  HWND receiver = reinterpret_cast<HWND>(settings.progress_window);
+  if (!check_environment(nullptr)) return 0;
+  post_status(receiver, kStatusCheckingConfiguration);
+  if (!read_package()) {
+    post_status(receiver, kStatusStartupFailed);
+    return 0;
+  }
+  if (argc == 6) {
+    if (!JoinText(settings.install_dir, argv[5])) {
+      post_status(receiver, kStatusInstallPathTooLong);
+      return 0;
+    }
+  } else {
+    default_install_dir(settings.install_dir);
+  }
+  return kExitRoleNotBuilt;
+}
+
+int run_uninstall(const char* install_folder) {
+  InstallSettings& settings = install_settings();
+  settings.is_uninstall = true;
+  if (!JoinText(settings.install_dir, install_folder)) {
+    show_message(nullptr, kStatusStartupFailed);
+    return 0;
+  }
+  if (!check_environment(nullptr)) return 0;
+  if (!read_uninstall_log()) {
+    show_message(nullptr, kStatusStartupFailed);
+    return 0;
+  }
+  return kExitRoleNotBuilt;
+}
+
+}  // namespace
+}  // namespace installer
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  using namespace installer;
+  if (stub_config.package_offset == 0) return kExitNoPackage;
+  if (stub_config.show_server_page) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_INTERNET_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  const int argc = __argc;
+  char** const argv = __argv;
+  if (argc < 2) {
+    if (stub_config.run_marker == kUninstallMarker) return kExitRoleNotBuilt;  // launcher
+    return run_setup_wizard();
+  }
+  if (lstrcmpiA(argv[1], "-d") == 0) return run_silent(argc, argv);
+  return run_uninstall(argv[1]);
+}
