@@ -15,9 +15,6 @@ namespace panecast {
 
 namespace {
 
-// What the hooks pass to SetRemoteControlStatus when the local user ends control.
-constexpr uint32_t kLocalEndStatus = 0xFF;
-
 const SharedWord kHookWords[] = {kSharedKeyboardLowLevelHook, kSharedMouseLowLevelHook,
                                  kSharedKeyboardHook, kSharedMouseHook};
 
@@ -36,7 +33,7 @@ LRESULT CALLBACK LowLevelKeyboardHook(int code, WPARAM message, LPARAM data) {
     auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
     if (!Injected(event->dwExtraInfo)) {
       if (message == WM_KEYUP && event->vkCode == VK_ESCAPE)
-        SetRemoteControlStatus(kLocalEndStatus, nullptr, 0);
+        SetRemoteControlStatus(kLocalEndOfControl, nullptr, 0);
       return kSwallowed;
     }
   }
@@ -47,7 +44,7 @@ LRESULT CALLBACK LowLevelMouseHook(int code, WPARAM message, LPARAM data) {
   if (code == HC_ACTION && ControlActive()) {
     auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
     if (!Injected(event->dwExtraInfo)) {
-      if (IsButtonUp(message)) SetRemoteControlStatus(kLocalEndStatus, nullptr, 0);
+      if (IsButtonUp(message)) SetRemoteControlStatus(kLocalEndOfControl, nullptr, 0);
       return kSwallowed;
     }
   }
@@ -66,7 +63,7 @@ LRESULT CALLBACK MouseHook(int code, WPARAM message, LPARAM data) {
     auto* event = reinterpret_cast<const MOUSEHOOKSTRUCT*>(data);
     bool injected = Injected(event->dwExtraInfo);
     if (!injected && IsButtonUp(message)) {
-      SetRemoteControlStatus(kLocalEndStatus, nullptr, 0);
+      SetRemoteControlStatus(kLocalEndOfControl, nullptr, 0);
       return kSwallowed;
     }
     if (message == WM_MOUSEMOVE) {

@@ -3,7 +3,13 @@
 // library's shared words, the only state the hook procedures see in other processes.
 #pragma once
 
+#include <cstdint>
+
 namespace panecast {
+
+// The status byte the hooks pass to SetRemoteControlStatus when the local user ends
+// control.
+constexpr uint8_t kLocalEndOfControl = 0xFF;
 
 // Installs all four hooks with the library's module unless one is installed already.
 // A hook the system refuses leaves its handle 0; the others still work.

@@ -16,7 +16,6 @@ namespace {
 // Where the dot appears when pointer mode starts: near the top-right corner.
 constexpr int kIndicatorRightInset = 100;
 constexpr int kIndicatorTop = 80;
-constexpr uint8_t kLocalEnd = 0xFF;
 
 void SetSharedStatus(SharedRemoteStatus status) { SharedSet(kSharedRemoteStatus, status); }
 
@@ -67,7 +66,7 @@ void __cdecl DispatchRCCommand(const uint8_t* command, uint32_t length) {
 BOOL __cdecl SetRemoteControlStatus(uint32_t status, const uint8_t* id, uint32_t id_length) {
   ReleasePinnedCursor();
   uint8_t state = uint8_t(status);
-  if (state == kLocalEnd) {
+  if (state == kLocalEndOfControl) {
     // The hooks report the local user's end; the presenter learns it at the next capture.
     if (SharedGet(kSharedRemoteStatus) != kRemoteStatusControlled) return FALSE;
     SetSharedStatus(kRemoteStatusEndedLocally);

@@ -1,6 +1,7 @@
 // The annotation overlay through panecast.dll: the tool window and its pictures, the
 // full-screen overlay and its highlighter strokes on the real screen, and every way of
-// closing them. Pictures come from "annotate\" beside the test, as for the client.
+// closing them. The tests run in bin/client_files, where the build puts the "annotate\"
+// folder as it ships beside the client.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -61,12 +62,15 @@ class AnnotateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dll.Load()) << dll.missing;
+    GetCurrentDirectoryW(MAX_PATH, test_folder);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"client_files"));
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
   }
   void TearDown() override {
     dll.CloseAnnotate();
     PumpMessages(50);
+    SetCurrentDirectoryW(test_folder);
     dll.Unload();
   }
 
@@ -85,6 +89,7 @@ class AnnotateTest : public ::testing::Test {
   }
 
   PanecastDll dll;
+  wchar_t test_folder[MAX_PATH] = {};
   int width = 0, height = 0;
 };
 
@@ -217,16 +222,9 @@ TEST_F(AnnotateTest, CloseAnnotateRemovesEverything) {
 }
 
 // Without the picture and cursor files the windows still work, just without pictures.
-// Wine also looks for the files beside the program, so the folder is moved away for
-// the length of the test.
 TEST_F(AnnotateTest, MissingPicturesLeaveBlankButtonsAndNoPenCursor) {
-  struct HiddenFolder {
-    bool moved = MoveFileW(L"annotate", L"annotate.hidden") != 0;
-    ~HiddenFolder() {
-      if (moved) MoveFileW(L"annotate.hidden", L"annotate");
-    }
-  } hidden;
-  ASSERT_TRUE(hidden.moved);
+  ASSERT_TRUE(SetCurrentDirectoryW(test_folder));
+  ASSERT_EQ(GetFileAttributesW(L"annotate"), INVALID_FILE_ATTRIBUTES);
   HWND tool = Show();
   ASSERT_NE(tool, nullptr);
   EXPECT_NE(ScreenPixel(width - 80 + 4 + 2, 50 + 12 + 2), kButtonFace);

@@ -166,9 +166,10 @@ TEST(RcReplayTest, EveryMouseMessageHasItsFlags) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MouseFlagsForMessage(c.message), c.flags) << std::hex << c.message;
-    if (c.flags)
+    if (c.flags) {
       EXPECT_EQ(MouseReplayFor(Mouse(c.message, 0, 0), 1, 1).flags, c.flags | 0x8000)
           << "always absolute";
+    }
   }
 }
 

@@ -392,6 +392,40 @@ TEST_F(RemoteControlTest, LocalReleaseEndsControl) {
   }
 }
 
+// The 95/98/Me family has no low-level hooks: there the thread mouse hook pins the local
+// cursor where replayed moves put it. Word 7 is shared, so the test raises it for every
+// process. Under Wine the low-level mouse hook still runs first and swallows local
+// events, so the thread hook only meets replayed ones here.
+TEST_F(RemoteControlTest, On9xFamilyReplayedMovesSetThePinnedCursorPosition) {
+  struct Win9xFamily {
+    volatile uint32_t* shared;
+    explicit Win9xFamily(volatile uint32_t* s) : shared(s) { shared[7] = 1; }
+    ~Win9xFamily() {
+      shared[7] = 0;
+      shared[5] = shared[6] = 0;
+      ClipCursor(nullptr);
+    }
+  } win9x(shared);
+  TargetWindow target(200, 150, 300, 200);
+  SetCursorPos(250, 180);
+  RECT pin = {250, 180, 251, 181};
+  ClipCursor(&pin);
+  PumpMessages(50);
+
+  ASSERT_TRUE(Grant(1));
+  EXPECT_EQ(shared[5], 250u) << "granting saves where the cursor is";
+  EXPECT_EQ(shared[6], 180u);
+  RECT clip;
+  GetClipCursor(&clip);
+  ExpectRect(clip, 0, 0, width, height);
+
+  UseScreenScale();
+  Send(Mouse(WM_MOUSEMOVE, 320, 240));
+  PumpMessages(60);
+  EXPECT_EQ(shared[5], 320u) << "the mouse hook follows replayed moves";
+  EXPECT_EQ(shared[6], 240u);
+}
+
 TEST_F(RemoteControlTest, PointerModeMovesAndFlashesTheDotWithoutInjecting) {
   TestWindow white(100, 100, 300, 300, RGB(255, 255, 255));
   ASSERT_TRUE(Grant(4));
