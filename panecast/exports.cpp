@@ -32,21 +32,34 @@ void __cdecl SetCaptureProcess(const uint32_t* process_ids, uint32_t count) {
   if (Presenter* p = Library().presenter) p->SetSharedProcesses(process_ids, count);
 }
 
-BOOL __cdecl CaptureDesktop(uint8_t** /*packet*/, uint32_t* /*length*/, uint8_t* /*key_frame*/,
-                            uint32_t* /*band_count*/) {
+BOOL __cdecl CaptureDesktop(uint8_t** packet, uint32_t* length, uint8_t* key_frame,
+                            uint32_t* band_count) {
   Presenter* p = Library().presenter;
-  if (!p) return FALSE;
+  if (!p || !packet || !length || !key_frame) return FALSE;
   if (panecast::SharedGet(panecast::kSharedRemoteStatus) == panecast::kRemoteStatusEndedLocally) {
     panecast::SharedSet(panecast::kSharedRemoteStatus, panecast::kRemoteStatusIdle);
     p->set_remote_state(panecast::RC_ENDED);
   }
-  return FALSE;  // screen capture is not built yet
+  panecast::CaptureResult result;
+  if (!p->Capture(*key_frame != 0, &result)) {
+    *packet = nullptr;
+    return FALSE;
+  }
+  *packet = const_cast<uint8_t*>(result.packet);
+  *length = result.length;
+  if (result.packet) *key_frame = result.key_frame ? 1 : 0;
+  if (band_count) *band_count = result.band_count;
+  return TRUE;
 }
 
-BOOL __cdecl RetrieveSmallPacket(uint8_t** /*piece*/, uint32_t* /*piece_length*/,
-                                 const uint8_t* /*packet*/, uint32_t /*buffer_size*/,
-                                 uint32_t /*index*/) {
-  return FALSE;  // packet pieces are not built yet
+BOOL __cdecl RetrieveSmallPacket(uint8_t** piece, uint32_t* piece_length, const uint8_t* packet,
+                                 uint32_t buffer_size, uint32_t index) {
+  Presenter* p = Library().presenter;
+  if (!p || !piece || !piece_length) return FALSE;
+  const uint8_t* built = nullptr;
+  if (!p->RetrievePiece(packet, buffer_size, index, &built, piece_length)) return FALSE;
+  *piece = const_cast<uint8_t*>(built);
+  return TRUE;
 }
 
 void __cdecl SetKeyInterval(uint32_t interval) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "presenter/packet_pieces.h"
+
 namespace panecast {
 
 bool Presenter::SetDepth(uint32_t bits) {
@@ -29,6 +31,19 @@ bool Presenter::RecordRemoteControl(uint8_t state, const uint8_t* id, uint32_t i
     rc_id_length_ = uint16_t(id_length);
   }
   rc_state_ = state;
+  return true;
+}
+
+bool Presenter::RetrievePiece(const uint8_t* packet, uint32_t buffer_size, uint32_t index,
+                              const uint8_t** piece, uint32_t* piece_length) {
+  if (!packet) return false;
+  // Our own packet is bounded by its real size; anything else by what the client says.
+  const GrowableBuffer& own = capture_.packet();
+  size_t length = packet == own.data() ? own.size() : buffer_size;
+  if (!BuildPiece(packet, length, index, pieces_)) return false;
+  if (index > 0) capture_.AdvanceFrameSeq();
+  *piece = pieces_.data();
+  *piece_length = uint32_t(pieces_.size());
   return true;
 }
 

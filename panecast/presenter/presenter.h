@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "packet/growable_buffer.h"
+#include "presenter/screen_capture.h"
+
 namespace panecast {
 
 enum RemoteControlState : uint8_t {
@@ -34,6 +37,17 @@ class Presenter {
 
   void SetSharedProcesses(const uint32_t* ids, uint32_t count);
   const std::vector<uint32_t>& shared_processes() const { return shared_processes_; }
+
+  // One capture of the screen (see ScreenCapture); `force_key` asks for a key frame.
+  bool Capture(bool force_key, CaptureResult* result) {
+    return capture_.Capture(*this, force_key, result);
+  }
+  // Builds piece `index` of a packet this presenter captured; a piece after the first
+  // takes a sequence number of its own. False for a packet without tiles or an index
+  // past its last band.
+  bool RetrievePiece(const uint8_t* packet, uint32_t buffer_size, uint32_t index,
+                     const uint8_t** piece, uint32_t* piece_length);
+  ScreenCapture& capture() { return capture_; }
 
   bool restart_pending() const { return restart_; }
   // The next capture makes a key frame and clears the flag.
@@ -66,6 +80,8 @@ class Presenter {
   uint32_t compression_mode_ = kCompressionXorZlib;
   std::vector<uint32_t> shared_processes_;
   bool restart_ = false;
+  ScreenCapture capture_;
+  GrowableBuffer pieces_;
   uint8_t rc_state_ = RC_IDLE;
   uint8_t rc_id_[512] = {};
   uint16_t rc_id_length_ = 0;

@@ -46,7 +46,7 @@ int Info(PanecastDll& dll) {
     std::printf("capture: %s frame %u, %u bytes, %u bands\n", key ? "key" : "difference",
                 dll.GetFrameSeq(packet), length, bands);
   else
-    std::printf("capture: no packet (screen capture is not part of this build yet)\n");
+    std::printf("capture: no packet\n");
   dll.DestroyPresent();
   std::printf("presenter: destroyed\n");
   return 0;

@@ -1,0 +1,311 @@
+#include "presenter/screen_capture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "presenter/presenter.h"
+
+namespace panecast {
+
+namespace {
+
+constexpr int kCursorBoxHalfWidth = 50;
+constexpr int kCursorBoxHalfHeight = 40;
+constexpr int kBands = 16;
+
+HRGN NewRegion() { return CreateRectRgn(0, 0, 0, 0); }
+
+bool RegionEmpty(HRGN r) {
+  RECT box;
+  return GetRgnBox(r, &box) == NULLREGION;
+}
+
+}  // namespace
+
+ScreenCapture::ScreenCapture(WindowTracker::TickSource ticks)
+    : ticks_(ticks), tracker_(ticks) {
+  for (OwnedRegion* r : {&caret_, &cursor_box_, &focus_, &changed_, &scan_, &found_, &work_, &band_})
+    r->reset(NewRegion());
+}
+
+uint32_t ScreenCapture::Now() const { return ticks_ ? ticks_() : GetTickCount(); }
+
+const RECT* ScreenCapture::RegionRects(HRGN region, DWORD* count) {
+  *count = 0;
+  DWORD size = GetRegionData(region, 0, nullptr);
+  if (size < sizeof(RGNDATAHEADER)) return nullptr;
+  region_data_.Clear();
+  if (!region_data_.Extend(size)) return nullptr;
+  RGNDATA* data = reinterpret_cast<RGNDATA*>(region_data_.data());
+  if (GetRegionData(region, size, data) != size) return nullptr;
+  *count = data->rdh.nCount;
+  return reinterpret_cast<const RECT*>(data->Buffer);
+}
+
+bool ScreenCapture::DecideKeyFrame(Presenter& settings) {
+  if (settings.TakeRestart()) return true;
+  if (frame_seq_ == 0) return true;
+  if (frame_seq_ - last_key_seq_ >= settings.key_interval()) return true;
+  if (!screen_.screen()) return true;
+  return GetSystemMetrics(SM_CXSCREEN) != screen_.width() ||
+         GetSystemMetrics(SM_CYSCREEN) != screen_.height() ||
+         GetDeviceCaps(screen_.screen(), BITSPIXEL) != screen_.bits_per_pixel();
+}
+
+bool ScreenCapture::SetUpKeyFrame(Presenter& settings) {
+  if (!screen_.SetUp()) return false;
+  const int w = screen_.width(), h = screen_.height();
+  settings.set_mouse_scale(w > 1 ? 65535.0 / (w - 1) : 0, h > 1 ? 65535.0 / (h - 1) : 0);
+  rows_.Build(h);
+  if (!tile_context_.SetUp(screen_.screen(), settings.depth())) return false;
+  last_key_seq_ = frame_seq_;
+  last_cursor_ = nullptr;
+  last_cursor_pos_ = POINT{0, 0};
+  sent_cursors_.clear();
+  tracker_.Reset();
+  tracker_.SetSharedProcesses(settings.shared_processes().data(),
+                              settings.shared_processes().size());
+  tracker_.Enumerate();
+  SetRectRgn(changed_.get(), 0, 0, w, h);
+  sent_rc_state_ = RC_IDLE;
+  return true;
+}
+
+void ScreenCapture::UpdateFocusRegion() {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof(gui);
+  HWND foreground = GetForegroundWindow();
+  DWORD thread = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+  if (GetGUIThreadInfo(thread, &gui) && (gui.flags & GUI_CARETBLINKING) && gui.hwndCaret) {
+    RECT caret = gui.rcCaret;
+    MapWindowPoints(gui.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
+    SetRectRgn(caret_.get(), caret.left, caret.top, caret.right, caret.bottom);
+  }
+  POINT p;
+  if (GetCursorPos(&p))
+    SetRectRgn(cursor_box_.get(), p.x - kCursorBoxHalfWidth, p.y - kCursorBoxHalfHeight,
+               p.x + kCursorBoxHalfWidth, p.y + kCursorBoxHalfHeight);
+  CombineRgn(focus_.get(), caret_.get(), cursor_box_.get(), RGN_OR);
+}
+
+void ScreenCapture::DetectChanges(const int* rows) {
+  const int w = screen_.width(), h = screen_.height();
+  HRGN scan = scan_.get(), found = found_.get(), work = work_.get();
+  SetRectRgn(changed_.get(), 0, 0, 0, 0);
+  SetRectRgn(scan, 0, 0, 0, 0);
+  for (size_t i = 0; i < RowTable::kRowsPerCapture; ++i) {
+    if (rows[i] < 0 || rows[i] >= h) continue;
+    SetRectRgn(work, 0, rows[i], w, rows[i] + 1);
+    CombineRgn(scan, scan, work, RGN_OR);
+  }
+  const WindowList& list = tracker_.current();
+  while (true) {
+    DWORD count;
+    const RECT* rects = RegionRects(scan, &count);
+    if (!rects || count == 0) return;
+    // One row segment: the first rectangle's top row.
+    const RECT seg = {rects[0].left, rects[0].top, rects[0].right, rects[0].top + 1};
+    SetRectRgn(work, seg.left, seg.top, seg.right, seg.bottom);
+    CombineRgn(scan, scan, work, RGN_DIFF);
+    const int y = seg.top;
+    if (!screen_.LoadSegment(y, seg.left, seg.right)) continue;
+    for (int x = screen_.NextDifference(y, seg.left, seg.right); x >= 0;
+         x = screen_.NextDifference(y, x + 1, seg.right)) {
+      uint32_t id = tracker_.WindowAt(x, y, list);
+      if (!id) continue;
+      HWND window = reinterpret_cast<HWND>(uintptr_t(id));
+      if (IsWindowVisible(window)) {
+        // Descend to the deepest child under the point.
+        for (int depth = 0; depth < 64; ++depth) {
+          POINT client = {x, y};
+          ScreenToClient(window, &client);
+          HWND child = RealChildWindowFromPoint(window, client);
+          if (!child || child == window) break;
+          window = child;
+        }
+      }
+      RECT wr;
+      if (!GetWindowRect(window, &wr) || wr.right <= 0 || wr.bottom <= 0 || wr.left >= w ||
+          wr.top >= h)
+        continue;
+      HWND top = GetAncestor(window, GA_ROOT);
+      if (!top) top = window;
+      if (!tracker_.LiveVisibleRegion(uint32_t(uintptr_t(top)), window, list, w, h, found) ||
+          !PtInRegion(found, x, y))
+        return;  // the point is covered by something the list does not know: stop here
+      if (window == top) {
+        RECT client;
+        GetClientRect(window, &client);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        SetRectRgn(work, client.left, client.top, client.right, client.bottom);
+        const POINT pt = {x, y};
+        CombineRgn(found, found, work, PtInRect(&client, pt) ? RGN_AND : RGN_DIFF);
+      }
+      if (PtInRegion(focus_.get(), x, y)) CombineRgn(found, found, focus_.get(), RGN_AND);
+      CombineRgn(changed_.get(), changed_.get(), found, RGN_OR);
+      if (x + 1 < seg.right) {
+        SetRectRgn(work, x + 1, y, seg.right, y + 1);
+        CombineRgn(scan, scan, work, RGN_OR);
+      }
+      CombineRgn(scan, scan, found, RGN_DIFF);
+      break;
+    }
+  }
+}
+
+bool ScreenCapture::ForegroundUnchanged() {
+  HWND foreground = GetForegroundWindow();
+  const WindowList& list = tracker_.current();
+  if (uint32_t(uintptr_t(foreground)) != list.foreground()) return false;
+  if (!foreground || (GetWindowLongA(foreground, GWL_EXSTYLE) & WS_EX_TRANSPARENT)) return true;
+  // A foreground window the list does not hold shows nothing on the screen (no foreground
+  // at all, or a hidden one): it cannot be dragged in view, so it does not stop the frame.
+  WindowRecord r;
+  if (!list.Find(list.foreground(), &r)) return true;
+  RECT now;
+  if (!GetWindowRect(foreground, &now)) return false;
+  return now.left == r.left && now.top == r.top && now.right - now.left == r.width &&
+         now.bottom - now.top == r.height;
+}
+
+void ScreenCapture::WriteRemoteControl(Presenter& p) {
+  uint8_t id_area[512] = {};
+  std::memcpy(id_area, p.controller_id(), p.controller_id_length());
+  if (p.remote_state() == sent_rc_state_ && std::memcmp(id_area, sent_rc_id_, sizeof(id_area)) == 0)
+    return;
+  writer_.AddRemoteControl(p.remote_state(), p.controller_id(), p.controller_id_length());
+  sent_rc_state_ = p.remote_state();
+  std::memcpy(sent_rc_id_, id_area, sizeof(id_area));
+}
+
+uint32_t ScreenCapture::WriteTiles(Presenter& p) {
+  const int w = screen_.width(), h = screen_.height();
+  const int band_height = std::max(1, h / kBands);
+  const int depth = p.depth();
+  const uint32_t mode = p.compression_mode();
+  const bool by_xor = depth >= 16 && mode == kModeXorZlib;
+  const uint8_t format = TileFormatFor(depth, mode);
+  HDC screen = screen_.screen(), reference = screen_.reference_dc(), tile_dc = tile_context_.dc();
+  uint32_t bands = 0;
+  bool section_open = false;
+  for (int b = 0; b * band_height < h; ++b) {
+    // The 17th band of a height that is no multiple of 16 takes the rows left over.
+    const int bottom = (b + 1) * band_height >= h || b + 1 > kBands ? h : (b + 1) * band_height;
+    SetRectRgn(band_.get(), 0, b * band_height, w, bottom);
+    CombineRgn(band_.get(), band_.get(), changed_.get(), RGN_AND);
+    DWORD count;
+    const RECT* rects = RegionRects(band_.get(), &count);
+    if (!rects || count == 0) continue;
+    ++bands;
+    if (!section_open) {
+      writer_.BeginTiles();
+      section_open = true;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+      const RECT r = rects[i];
+      const int x = r.left, y = r.top, tw = r.right - r.left, th = r.bottom - r.top;
+      OwnedBitmap bitmap(CreateCompatibleBitmap(screen, tw, th));
+      if (!bitmap) continue;
+      {
+        SelectedObject selected(tile_dc, bitmap.get());
+        BitBlt(tile_dc, 0, 0, tw, th, screen, x, y, SRCCOPY);
+        if (by_xor) {
+          BitBlt(tile_dc, 0, 0, tw, th, reference, x, y, SRCINVERT);
+          BitBlt(reference, x, y, tw, th, tile_dc, 0, 0, SRCINVERT);
+        } else {
+          BitBlt(reference, x, y, tw, th, tile_dc, 0, 0, SRCCOPY);
+        }
+      }
+      const uint8_t* pixels = tile_context_.ReadPixels(bitmap.get(), tw, th, depth);
+      if (!pixels) continue;
+      TileHeader header{uint8_t(b), format, uint16_t(x), uint16_t(y), uint16_t(tw), uint16_t(th), 0};
+      encoder_.AppendTile(writer_, header, pixels);
+    }
+  }
+  return bands;
+}
+
+void ScreenCapture::WriteCursor(Presenter& p) {
+  POINT pos;
+  if (!GetCursorPos(&pos)) return;
+  HCURSOR cursor = last_cursor_;
+  if (pos.x != last_cursor_pos_.x || pos.y != last_cursor_pos_.y) {
+    HWND under = WindowFromPoint(pos);
+    DWORD thread = under ? GetWindowThreadProcessId(under, nullptr) : 0;
+    DWORD self = GetCurrentThreadId();
+    if (!thread || thread == self) {
+      cursor = GetCursor();
+    } else if (AttachThreadInput(self, thread, TRUE)) {
+      cursor = GetCursor();
+      AttachThreadInput(self, thread, FALSE);
+    }
+  }
+  if (cursor == last_cursor_ && pos.x == last_cursor_pos_.x && pos.y == last_cursor_pos_.y) return;
+  last_cursor_ = cursor;
+  last_cursor_pos_ = pos;
+
+  CursorHead head;
+  head.flags = kCursorAlwaysSet;
+  head.cursor_id = uint32_t(uintptr_t(cursor));
+  head.x = uint16_t(pos.x);
+  head.y = uint16_t(pos.y);
+  head.format = CursorFormatFor(p.depth(), p.compression_mode());
+  if (std::find(sent_cursors_.begin(), sent_cursors_.end(), cursor) != sent_cursors_.end()) {
+    writer_.AddCursor(head, nullptr, nullptr);
+    return;
+  }
+  if (!cursor_coder_.Code(cursor, p.depth(), p.compression_mode(), tile_context_, encoder_, &head))
+    return;
+  writer_.AddCursor(head, cursor_coder_.mask(), cursor_coder_.colour());
+  sent_cursors_.push_back(cursor);
+}
+
+bool ScreenCapture::Capture(Presenter& p, bool force_key, CaptureResult* result) {
+  if (frame_seq_ == 0) start_tick_ = Now();
+  UpdateFocusRegion();
+  const bool key = force_key || DecideKeyFrame(p);
+  if (key) {
+    if (!SetUpKeyFrame(p)) return false;
+  } else {
+    tracker_.Enumerate();
+    tracker_.PredictMoves(screen_.reference_dc(), screen_.width(), screen_.height());
+    DetectChanges(rows_.Next());
+  }
+  const int w = screen_.width(), h = screen_.height();
+  if (!p.shared_processes().empty()) {
+    tracker_.SharedArea(w, h, work_.get());
+    CombineRgn(changed_.get(), changed_.get(), work_.get(), RGN_AND);
+  }
+  if (!key && !ForegroundUnchanged()) {
+    tracker_.UndoPrediction(screen_.reference_dc());
+    return false;
+  }
+
+  KeyFrameFields fields;
+  fields.app_share = p.shared_processes().empty() ? 0 : kAppShareOn;
+  fields.screen_width = uint16_t(w);
+  fields.screen_height = uint16_t(h);
+  writer_.Begin(frame_seq_, Now() - start_tick_, key ? &fields : nullptr);
+  WriteRemoteControl(p);
+  if (key && p.depth() == 8) writer_.AddPalette(tile_context_.palette_bgr());
+  if (key || !tracker_.ListsEqual()) tracker_.WriteWindowListSection(writer_);
+  const uint32_t bands = WriteTiles(p);
+  if (!RegionEmpty(changed_.get())) {
+    tracker_.UpdateCache(screen_.reference_dc(), changed_.get(), w, h, TrackerSide::kPresenter);
+    tracker_.WriteWindowCacheSection(writer_);
+  }
+  tracker_.KeepAsPrevious();
+  WriteCursor(p);
+
+  *result = CaptureResult();
+  if (writer_.Finish()) {
+    result->packet = writer_.data();
+    result->length = uint32_t(writer_.size());
+    result->key_frame = key;
+    result->band_count = bands;
+    ++frame_seq_;
+  }
+  return true;
+}
+
+}  // namespace panecast

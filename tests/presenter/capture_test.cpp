@@ -1,0 +1,256 @@
+// Screen capture end to end against a real (Xvfb) screen: key frames, difference frames,
+// the cursor, and an independent decoder showing that the packets turn a picture that
+// follows them into exactly the presenter's reference image.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "packet/packet_reader.h"
+#include "packet/tile_decoder.h"
+#include "presenter/presenter.h"
+#include "test_window.h"
+
+namespace panecast {
+namespace {
+
+using panecast_test::PumpMessages;
+using panecast_test::TestWindow;
+
+// A picture of the screen at one depth that follows the packets, as an attendee's does.
+class FollowingPicture {
+ public:
+  void Apply(const uint8_t* packet, size_t length) {
+    std::vector<uint8_t> copy(packet, packet + length);
+    PacketView v;
+    ASSERT_TRUE(ParsePacket(copy.data(), copy.size(), &v));
+    if (v.key_frame) {
+      // Both pictures are black when a key frame begins.
+      width_ = v.key.screen_width;
+      height_ = v.key.screen_height;
+      depth_ = 0;
+    }
+    if (!v.section(kSectionTiles)) return;
+    TileReader tiles(v.section(kSectionTiles));
+    TileHeader h;
+    const uint8_t* data;
+    while (tiles.Next(&h, &data)) {
+      int depth = DepthFromCode(FormatDepthCode(h.format));
+      ASSERT_NE(depth, 0);
+      if (depth != depth_) Reset(depth);
+      std::vector<uint8_t> pixels(DecodedTileSize(h.width, h.height, depth));
+      ASSERT_EQ(decoder_.Decode(FormatCoding(h.format), data, h.data_length, h.width, h.height,
+                                depth, pixels.data(), pixels.size()),
+                TileDecodeResult::kOk);
+      const size_t bpp = size_t(depth) / 8, tile_stride = DibRowBytes(h.width, depth);
+      const bool by_xor = TileAppliesByXor(FormatCoding(h.format), depth);
+      for (int r = 0; r < h.height; ++r) {
+        const int screen_row = h.y + h.height - 1 - r;
+        uint8_t* dst = &bits_[size_t(height_ - 1 - screen_row) * stride_ + h.x * bpp];
+        const uint8_t* src = &pixels[size_t(r) * tile_stride];
+        for (size_t i = 0; i < h.width * bpp; ++i) dst[i] = by_xor ? dst[i] ^ src[i] : src[i];
+      }
+    }
+    ASSERT_TRUE(tiles.ok());
+  }
+  const std::vector<uint8_t>& bits() const { return bits_; }
+  int depth() const { return depth_; }
+
+ private:
+  void Reset(int depth) {
+    depth_ = depth;
+    stride_ = DibRowBytes(width_, depth);
+    bits_.assign(stride_ * height_, 0);
+  }
+  TileDecoder decoder_;
+  int width_ = 0, height_ = 0, depth_ = 0;
+  size_t stride_ = 0;
+  std::vector<uint8_t> bits_;
+};
+
+// The presenter's reference image read at `depth`, as GDI converts it.
+std::vector<uint8_t> ReferenceAt(Presenter& p, int depth) {
+  const ScreenImages& s = p.capture().screen();
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colours[256];
+  } info = {};
+  info.h.biSize = sizeof(info.h);
+  info.h.biWidth = s.width();
+  info.h.biHeight = s.height();
+  info.h.biPlanes = 1;
+  info.h.biBitCount = WORD(depth);
+  std::vector<uint8_t> out(DibRowBytes(s.width(), depth) * s.height());
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, s.reference_bitmap(), 0, s.height(), out.data(),
+            reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return out;
+}
+
+// Empty when equal, else where the first difference lies (screen row and byte in row).
+std::string FirstMismatch(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int depth) {
+  if (a == b) return "";
+  if (a.size() != b.size()) return "sizes differ";
+  const int h = GetSystemMetrics(SM_CYSCREEN);
+  const size_t stride = DibRowBytes(GetSystemMetrics(SM_CXSCREEN), depth);
+  size_t diffs = 0, first = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && diffs++ == 0) first = i;
+  return "first difference at screen row " + std::to_string(h - 1 - int(first / stride)) +
+         ", byte " + std::to_string(first % stride) + " (" + std::to_string(a[first]) + " vs " +
+         std::to_string(b[first]) + "), " + std::to_string(diffs) + " bytes differ";
+}
+
+class CaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCursorPos(1000, 740);  // away from the test windows
+    PumpMessages(50);
+  }
+  CaptureResult Capture(bool force_key = false) {
+    CaptureResult r;
+    EXPECT_TRUE(presenter.Capture(force_key, &r));
+    if (r.packet) picture.Apply(r.packet, r.length);
+    return r;
+  }
+  // Captures until a packet with tiles comes (the sampled rows must cross the change).
+  CaptureResult CaptureChange() {
+    for (int i = 0; i < 60; ++i) {
+      CaptureResult r = Capture();
+      if (r.packet && r.band_count) return r;
+    }
+    ADD_FAILURE() << "no change found in 60 captures";
+    return CaptureResult();
+  }
+  Presenter presenter;
+  FollowingPicture picture;
+};
+
+TEST_F(CaptureTest, FirstPacketIsAKeyFrameOfTheWholeScreen) {
+  CaptureResult r = Capture();
+  ASSERT_NE(r.packet, nullptr);
+  EXPECT_TRUE(r.key_frame);
+  PacketView v;
+  ASSERT_TRUE(ParsePacket(r.packet, r.length, &v));
+  EXPECT_EQ(v.header_length, 21u);
+  EXPECT_EQ(v.frame_seq, 0u);
+  EXPECT_LT(v.present_time, 1000u);
+  EXPECT_EQ(v.key.screen_width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(v.key.screen_height, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(v.key.app_share, 0u);
+  const int h = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(r.band_count, uint32_t(h % 16 ? 17 : 16));
+  EXPECT_TRUE(v.section_mask & kSectionWindowList);
+  EXPECT_FALSE(v.section_mask & kSectionRemoteControl) << "idle is not repeated";
+  EXPECT_EQ(FirstMismatch(picture.bits(), ReferenceAt(presenter, 16), 16), "");
+}
+
+TEST_F(CaptureTest, UnchangedScreenGivesNoPacketAndKeepsTheSequence) {
+  Capture();
+  Capture();  // settles anything the first capture's cursor read left
+  uint32_t seq = presenter.capture().frame_seq();
+  CaptureResult r = Capture();
+  EXPECT_EQ(r.packet, nullptr);
+  EXPECT_EQ(r.length, 0u);
+  EXPECT_EQ(r.band_count, 0u);
+  EXPECT_EQ(presenter.capture().frame_seq(), seq);
+}
+
+TEST_F(CaptureTest, MouseMoveAloneSendsOnlyTheCursor) {
+  // A window of this thread under the pointer gives the cursor a shape (its class arrow).
+  TestWindow under(900, 650, 120, 110, RGB(0, 0, 0));
+  SetCursorPos(1000, 740);
+  PumpMessages(50);
+  ASSERT_NE(GetCursor(), nullptr);
+  CaptureResult key = Capture();
+  PacketView kv;
+  ASSERT_TRUE(ParsePacket(key.packet, key.length, &kv));
+  ASSERT_TRUE(kv.section_mask & kSectionCursor) << "the key frame carries the shape";
+  Capture();
+  SetCursorPos(990, 735);
+  PumpMessages(50);
+  POINT p;
+  GetCursorPos(&p);
+  ASSERT_EQ(p.x, 990) << "the system moved the cursor";
+  CaptureResult r = Capture();
+  ASSERT_NE(r.packet, nullptr);
+  PacketView v;
+  ASSERT_TRUE(ParsePacket(r.packet, r.length, &v));
+  EXPECT_EQ(v.section_mask, kSectionCursor);
+  EXPECT_EQ(r.length, 11u + 25u) << "the shape went out with the key frame";
+  CursorHead c;
+  const uint8_t *mask, *colour;
+  ASSERT_TRUE(ReadCursor(v.section(kSectionCursor), &c, &mask, &colour));
+  EXPECT_EQ(c.x, 990);
+  EXPECT_EQ(c.y, 735);
+}
+
+TEST_F(CaptureTest, ChangedWindowIsSentAndPicturesStayEqual) {
+  for (int depth : {32, 16, 24}) {
+    SCOPED_TRACE(depth);
+    ASSERT_TRUE(presenter.SetDepth(depth));
+    TestWindow window(200, 150, 300, 200, RGB(250, 250, 250));
+    window.SetColour(RGB(250, 250, 250));
+    CaptureResult key = Capture();
+    ASSERT_TRUE(key.key_frame);
+    EXPECT_EQ(FirstMismatch(picture.bits(), ReferenceAt(presenter, depth), depth), "");
+
+    window.SetColour(RGB(20, 120, 220));
+    CaptureResult diff = CaptureChange();
+    EXPECT_FALSE(diff.key_frame);
+    EXPECT_EQ(FirstMismatch(picture.bits(), ReferenceAt(presenter, depth), depth), "");
+    // The reference now shows the new colour inside the window.
+    std::vector<uint8_t> ref32 = ReferenceAt(presenter, 32);
+    const int h = GetSystemMetrics(SM_CYSCREEN);
+    const uint8_t* px = &ref32[size_t(h - 1 - 250) * DibRowBytes(GetSystemMetrics(SM_CXSCREEN), 32) + 350 * 4];
+    EXPECT_EQ(px[0], 220);
+    EXPECT_EQ(px[1], 120);
+    EXPECT_EQ(px[2], 20);
+  }
+}
+
+TEST_F(CaptureTest, KeyIntervalAndRestartMakeKeyFrames) {
+  presenter.set_key_interval(0);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Capture().key_frame) << i;
+  presenter.set_key_interval(1200);
+  Capture();
+  SetCursorPos(980, 730);
+  PumpMessages(30);
+  EXPECT_FALSE(Capture().key_frame);
+  ASSERT_TRUE(presenter.SetDepth(24));
+  SetCursorPos(970, 730);
+  PumpMessages(30);
+  EXPECT_TRUE(Capture().key_frame) << "a new depth restarts";
+  // A key frame asked for by the caller leaves a pending restart for the next capture.
+  presenter.SetDepth(16);
+  EXPECT_TRUE(Capture(true).key_frame);
+  EXPECT_TRUE(presenter.restart_pending());
+  EXPECT_TRUE(Capture().key_frame);
+}
+
+TEST_F(CaptureTest, PiecesOfAKeyFrame) {
+  CaptureResult r = Capture();
+  ASSERT_NE(r.packet, nullptr);
+  const uint32_t seq = presenter.capture().frame_seq();
+  std::vector<uint8_t> packet(r.packet, r.packet + r.length);
+  FollowingPicture by_pieces;
+  for (uint32_t i = 0; i < r.band_count; ++i) {
+    const uint8_t* piece;
+    uint32_t length;
+    ASSERT_TRUE(presenter.RetrievePiece(r.packet, r.length, i, &piece, &length)) << i;
+    EXPECT_EQ(PacketFrameSeq(piece), 0u + i);
+    by_pieces.Apply(piece, length);
+  }
+  const uint8_t* piece;
+  uint32_t length;
+  EXPECT_FALSE(presenter.RetrievePiece(r.packet, r.length, r.band_count, &piece, &length));
+  EXPECT_EQ(by_pieces.bits(), picture.bits());
+  EXPECT_EQ(presenter.capture().frame_seq(), seq + r.band_count - 1);
+}
+
+}  // namespace
+}  // namespace panecast
