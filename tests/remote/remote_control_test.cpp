@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "panecast_binding.h"
+#include "packet/packet_reader.h"
 #include "presenter/presenter.h"
 #include "remote/rc_command.h"
 #include "screen_probe.h"
@@ -111,12 +112,14 @@ class RemoteControlTest : public ::testing::Test {
     ASSERT_TRUE(dll.Load()) << dll.missing;
     shared = dll.SharedWords();
     ASSERT_NE(shared, nullptr);
-    presenter = static_cast<panecast::Presenter*>(dll.InitializePresent());
-    ASSERT_NE(presenter, nullptr);
+    ASSERT_NE(dll.InitializePresent(), nullptr);
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
     SetCursorPos(5, 5);
     PumpMessages(50);
+    // The first capture measures the screen, which gives the presenter the scale for
+    // replayed mouse positions.
+    Capture();
   }
   void TearDown() override {
     dll.DestroyPresent();
@@ -125,10 +128,29 @@ class RemoteControlTest : public ::testing::Test {
     dll.Unload();
   }
 
-  // The capture set-up computes these factors; no capture runs in these tests, so the
-  // test sets them as the set-up will, through the presenter InitializePresent returned.
-  void UseScreenScale() {
-    presenter->set_mouse_scale(65535.0 / (width - 1), 65535.0 / (height - 1));
+  // One capture, as the client makes them. Returns the state that the packet's
+  // remote-control section carries, or 0 when the packet has no such section.
+  uint8_t Capture() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      uint8_t* packet = nullptr;
+      uint32_t length = 0;
+      uint8_t key = 0;
+      if (!dll.CaptureDesktop(&packet, &length, &key, nullptr)) {
+        PumpMessages(20);  // the foreground changed meanwhile: the client just calls again
+        continue;
+      }
+      if (!packet) return 0;
+      std::vector<uint8_t> copy(packet, packet + length);
+      panecast::PacketView view;
+      panecast::RemoteControlFields rc;
+      EXPECT_TRUE(panecast::ConvertToHostOrder(copy.data(), copy.size()) &&
+                  panecast::ParsePacket(copy.data(), copy.size(), &view));
+      return panecast::ReadRemoteControl(view.section(panecast::kSectionRemoteControl), &rc)
+                 ? rc.state
+                 : 0;
+    }
+    ADD_FAILURE() << "no capture in ten attempts";
+    return 0;
   }
   bool Grant(uint32_t status) {
     return dll.SetRemoteControlStatus(status, kController, sizeof(kController));
@@ -163,7 +185,6 @@ class RemoteControlTest : public ::testing::Test {
 
   PanecastDll dll;
   volatile uint32_t* shared = nullptr;
-  panecast::Presenter* presenter = nullptr;
   int width = 0, height = 0;
 };
 
@@ -184,16 +205,16 @@ TEST_F(RemoteControlTest, GrantingControlTwiceInstallsTheHooksOnce) {
   for (const Case& c : cases) {
     ASSERT_TRUE(Grant(1));
     ASSERT_TRUE(HooksInstalled());
+    EXPECT_EQ(Capture(), panecast::RC_CONTROL);
     ASSERT_TRUE(Grant(c.status));
     EXPECT_TRUE(NoHooks()) << c.status;
     EXPECT_EQ(shared[4], 0u) << c.status;
-    EXPECT_EQ(presenter->remote_state(), c.state);
+    EXPECT_EQ(Capture(), c.state) << "the next packet carries the state";
   }
 }
 
 TEST_F(RemoteControlTest, ControllerMovesTheCursorToTheScaledPositionAndClicks) {
   TargetWindow target(200, 150, 300, 200);
-  UseScreenScale();
   ASSERT_TRUE(Grant(1));
   InputObserver observer;
   Send(Mouse(WM_MOUSEMOVE, 300, 200));
@@ -219,7 +240,6 @@ TEST_F(RemoteControlTest, ControllerMovesTheCursorToTheScaledPositionAndClicks) 
 // wheel with its signed delta, moves with data 0.
 TEST_F(RemoteControlTest, EachMouseCommandReplaysAsItsEvent) {
   TargetWindow target(200, 150, 300, 200);
-  UseScreenScale();
   ASSERT_TRUE(Grant(1));
   Send(Mouse(WM_MOUSEMOVE, 250, 250));
   struct Case {
@@ -273,7 +293,6 @@ TEST_F(RemoteControlTest, KeyCommandsReplayWithTheKeyAsScanCode) {
 // Nothing is injected for commands that are not the controller's, not whole, or not
 // allowed in the presenter's state.
 TEST_F(RemoteControlTest, CommandsOutsideControlAreIgnored) {
-  UseScreenScale();
   ASSERT_TRUE(Grant(1));
   InputObserver observer;
   const uint8_t foreign[] = {'a', 't', '-', '2'};
@@ -365,6 +384,7 @@ TEST_F(RemoteControlTest, LocalReleaseEndsControl) {
     SetCursorPos(300, 200);
     PumpMessages(50);
     ASSERT_TRUE(Grant(1)) << c.what;
+    EXPECT_EQ(Capture(), panecast::RC_CONTROL) << c.what;
     c.press();
     PumpMessages(60);
     EXPECT_EQ(shared[4], 1u) << c.what << ": pressing alone does not end control";
@@ -373,16 +393,10 @@ TEST_F(RemoteControlTest, LocalReleaseEndsControl) {
     EXPECT_EQ(shared[4], 2u) << c.what;
     EXPECT_TRUE(NoHooks()) << c.what;
     EXPECT_EQ(target.Count(c.released), 0) << c.what << ": the release is swallowed";
-    EXPECT_EQ(presenter->remote_state(), panecast::RC_CONTROL)
-        << c.what << ": the presenter learns it at the next capture";
     EXPECT_FALSE(dll.SetRemoteControlStatus(0xFF, nullptr, 0)) << "already ended";
 
-    uint8_t* packet = nullptr;
-    uint32_t length = 0;
-    uint8_t key = 0;
-    dll.CaptureDesktop(&packet, &length, &key, nullptr);
+    EXPECT_EQ(Capture(), panecast::RC_ENDED) << c.what << ": the next packet tells the attendees";
     EXPECT_EQ(shared[4], 0u) << c.what;
-    EXPECT_EQ(presenter->remote_state(), panecast::RC_ENDED) << c.what;
 
     // Once ended, local input flows again.
     keybd_event('D', 0, 0, 0);
@@ -419,7 +433,6 @@ TEST_F(RemoteControlTest, On9xFamilyReplayedMovesSetThePinnedCursorPosition) {
   GetClipCursor(&clip);
   ExpectRect(clip, 0, 0, width, height);
 
-  UseScreenScale();
   Send(Mouse(WM_MOUSEMOVE, 320, 240));
   PumpMessages(60);
   EXPECT_EQ(shared[5], 320u) << "the mouse hook follows replayed moves";
@@ -444,7 +457,6 @@ TEST_F(RemoteControlTest, PointerModeMovesAndFlashesTheDotWithoutInjecting) {
   EXPECT_EQ(SendMessageW(dot, WM_NCHITTEST, 0, MAKELPARAM(width - 100, 80)), HTCAPTION)
       << "the dot drags like a caption";
 
-  UseScreenScale();
   InputObserver observer;
   Send(Mouse(WM_MOUSEMOVE, 200, 150));
   ExpectRect(WindowRect(dot), 191, 141, 209, 159);
