@@ -8,6 +8,7 @@
 
 #include "engine/install_settings.h"
 #include "engine/package_reader.h"
+#include "engine/silent_install.h"
 #include "engine/stub_config.h"
 #include "engine/uninstaller_file.h"
 #include "system/bounded_text.h"
@@ -44,14 +45,16 @@ int run_silent(int argc, char** argv) {
     return 0;
   }
   if (argc == 6) {
+    // The driving program gets a status it can show; the path-length warning has none.
     if (!JoinText(settings.install_dir, argv[5])) {
-      post_status(receiver, kStatusInstallPathTooLong);
+      post_status(receiver, argv[5], kStatusCannotCreate);
       return 0;
     }
   } else {
     default_install_dir(settings.install_dir);
   }
-  return kExitRoleNotBuilt;
+  silent_install_worker();
+  return 0;
 }
 
 int run_uninstall(const char* install_folder) {

@@ -1,0 +1,85 @@
+#include "setup_fixture.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/field_cursor.h"
+
+namespace workers_test {
+
+fs::path program_folder() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return fs::path(path).parent_path();
+}
+
+std::vector<uint8_t> read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                              std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::wstring from_936(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int length = MultiByteToWideChar(936, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring wide(length, L'\0');
+  MultiByteToWideChar(936, 0, text.data(), int(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::vector<uint8_t> noise(size_t size, uint32_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (uint8_t& byte : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(seed >> 16);
+  }
+  return bytes;
+}
+
+bool build_setup(const std::string& description,
+                 const std::vector<package_builder::PackageFile>& files, BuiltSetup& built,
+                 std::string& error) {
+  built.image = read_bytes(program_folder() / "installer.exe");
+  if (built.image.size() < 4096) {
+    error = "bin/installer.exe missing";
+    return false;
+  }
+  installer::InstallSettings product;
+  if (!package_builder::read_description(description, product, error)) return false;
+  built.setup = built.image;
+  return package_builder::build_setup_program(built.setup, product, files, false, error);
+}
+
+size_t stream_offset(const BuiltSetup& built, size_t index) {
+  // Header and four empty shortcut tables (the tests' packages carry none), then the
+  // file count; each record is name (100), csize (4) and the stream.
+  size_t at = built.package_offset() + 964 + 16 + 4;
+  for (size_t i = 0; i < index; ++i) at += 104 + installer::load_u32(&built.setup[at + 100]);
+  return at + 104;
+}
+
+ScratchFolder::ScratchFolder(const std::string& name) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  path_ = fs::path(temp) / (name + "_" + std::to_string(GetCurrentProcessId()));
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+  fs::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+    SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  fs::remove_all(path_, ignored);
+}
+
+}  // namespace workers_test

@@ -1,0 +1,55 @@
+// A setup program assembled from the real bin/installer.exe with the package builder, in
+// a scratch folder of its own, and the helpers the worker tests share to look at what
+// it left on disk.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/install_settings.h"
+#include "package_builder.h"
+
+namespace workers_test {
+
+namespace fs = std::filesystem;
+
+fs::path program_folder();
+std::vector<uint8_t> read_bytes(const fs::path& path);
+void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes);
+// Code page 936 bytes to UTF-16, for comparing against Chinese literals.
+std::wstring from_936(const std::string& text);
+std::wstring widen(const std::string& ascii);
+// Deterministic content that zlib cannot squeeze to nothing.
+std::vector<uint8_t> noise(size_t size, uint32_t seed);
+
+struct BuiltSetup {
+  std::vector<uint8_t> image;  // bin/installer.exe as built
+  std::vector<uint8_t> setup;  // image with package_offset patched and the package appended
+  uint32_t package_offset() const { return static_cast<uint32_t>(image.size()); }
+};
+
+// Builds a setup program from `description` and `files`; empty on failure (the test
+// then fails with `error`).
+bool build_setup(const std::string& description,
+                 const std::vector<package_builder::PackageFile>& files, BuiltSetup& built,
+                 std::string& error);
+
+// Offset of the first byte of record `index`'s zlib stream in a built setup program.
+size_t stream_offset(const BuiltSetup& built, size_t index);
+
+// A scratch folder below the temporary folder, removed at destruction.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name);
+  ~ScratchFolder();
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace workers_test

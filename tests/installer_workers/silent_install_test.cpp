@@ -1,0 +1,332 @@
+// The built setup program run with "-d" under Wine, driven the way a driving program
+// does it: this test owns the window whose handle is on the command line, collects every
+// WM_COPYDATA status in order, and then looks at the install folder on its own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/field_cursor.h"
+#include "setup_fixture.h"
+
+namespace workers_test {
+namespace {
+
+using installer::load_u32;
+
+struct Status {
+  uint32_t code;
+  std::wstring text;
+  bool terminated;  // cbData counted the NUL, and it was there
+};
+
+std::vector<Status>* g_received = nullptr;
+
+LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COPYDATA) {
+    const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+    const char* bytes = static_cast<const char*>(record->lpData);
+    const size_t size = record->cbData;
+    const bool terminated = size > 0 && bytes[size - 1] == '\0';
+    g_received->push_back({static_cast<uint32_t>(record->dwData),
+                           from_936(std::string(bytes, terminated ? size - 1 : size)),
+                           terminated});
+    return TRUE;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// Owns the receiving window and runs the setup program while dispatching its messages.
+class Driver {
+ public:
+  Driver() {
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = DriverProc;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = "SilentInstallDriver";
+    RegisterClassA(&window_class);
+    window_ = CreateWindowA("SilentInstallDriver", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                            nullptr, window_class.hInstance, nullptr);
+    g_received = &received_;
+  }
+  ~Driver() {
+    DestroyWindow(window_);
+    g_received = nullptr;
+  }
+
+  std::string handle_text() const {
+    return std::to_string(reinterpret_cast<uintptr_t>(window_));
+  }
+
+  // Runs `program` with `arguments`, dispatching messages until it ends; its exit code.
+  DWORD run(const fs::path& program, const std::string& arguments) {
+    received_.clear();
+    std::string line = "\"" + program.string() + "\" " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      return 0xDEAD;
+    }
+    const DWORD deadline = GetTickCount() + 60000;
+    for (;;) {
+      const DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1000,
+                                                   QS_ALLINPUT);
+      if (wait == WAIT_OBJECT_0 || GetTickCount() > deadline) break;
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+    DWORD code = 0xDEAD;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+  }
+
+  const std::vector<Status>& received() const { return received_; }
+
+ private:
+  HWND window_ = nullptr;
+  std::vector<Status> received_;
+};
+
+std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+const char kDescription[] =
+    "product_name = Panecast\n"
+    "version = v3.0.2008.0513\n"
+    "default_folder = Zelnor\\WorkersTest\n"
+    "main_exe = panecast.exe\n"
+    "product_guid = {12345678-1234-1234-1234-123456789ABC}\n";
+
+class SilentInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files_ = {{"panecast.exe", noise(30000, 1)},
+              {"lib\\panecast.dll", noise(9000, 2)},
+              {"doc\\guide\\readme.txt", std::vector<uint8_t>(5000, 'r')},
+              {"Uninstall.exe", noise(700, 3)}};
+    rebuild();
+  }
+
+  void rebuild() {
+    std::string error;
+    ASSERT_TRUE(build_setup(kDescription, files_, built_, error)) << error;
+    write_bytes(setup_path(), built_.setup);
+  }
+
+  fs::path setup_path() const { return scratch_.path() / "setup.exe"; }
+  std::string silent_arguments(const fs::path& folder) const {
+    return "-d x " + driver_.handle_text() + " y " + quoted(folder);
+  }
+
+  ScratchFolder scratch_{"silent_install"};
+  Driver driver_;
+  BuiltSetup built_;
+  std::vector<package_builder::PackageFile> files_;
+};
+
+void expect_statuses(const std::vector<Status>& got,
+                     const std::vector<std::pair<uint32_t, std::wstring>>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].code, want[i].first) << "status " << i;
+    EXPECT_EQ(got[i].text, want[i].second) << "status " << i;
+    EXPECT_TRUE(got[i].terminated) << "status " << i;
+  }
+}
+
+TEST_F(SilentInstall, InstallsEveryFileWritesTheUninstallerAndReportsEachStep) {
+  const fs::path folder = scratch_.path() / "Product";
+  ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
+
+  const std::wstring dir = widen(folder.string()) + L"\\";
+  expect_statuses(driver_.received(),
+                  {{0x010000, L"正在检测您的操作系统。。。"},
+                   {0x020000, L"正在检测您的IE浏览器。。。"},
+                   {0x030000, L"正在检测您的配置。。。"},
+                   {0x050001, L"输出目录：" + dir},
+                   {0x050003, L"复制文件：" + dir + L"panecast.exe"},
+                   {0x050002, L"创建目录：" + dir + L"lib\\"},
+                   {0x050003, L"复制文件：" + dir + L"lib\\panecast.dll"},
+                   {0x050002, L"创建目录：" + dir + L"doc\\guide\\"},
+                   {0x050003, L"复制文件：" + dir + L"doc\\guide\\readme.txt"},
+                   {0x050003, L"复制文件：" + dir + L"Uninstall.exe"},
+                   {0x050005, L"创建卸载程序：" + dir + L"Uninstall.exe"},
+                   {0x000000, L"已完成"}});
+
+  for (const auto& file : files_) {
+    if (file.name == "Uninstall.exe") continue;
+    std::string relative = file.name;
+    for (char& c : relative) c = c == '\\' ? '/' : c;
+    EXPECT_EQ(read_bytes(folder / relative), file.content) << file.name;
+  }
+
+  // The package's own "Uninstall.exe" was replaced by the written uninstaller: the
+  // setup image but for the marker word, hidden, with the log right after the image.
+  const fs::path uninstaller = folder / "Uninstall.exe";
+  EXPECT_TRUE(GetFileAttributesA(uninstaller.string().c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  const std::vector<uint8_t> written = read_bytes(uninstaller);
+  const uint32_t offset = built_.package_offset();
+  ASSERT_EQ(written.size(), offset + 424 + 4 * 100 + 4 + 260 + 12);
+  std::vector<size_t> differing;
+  for (size_t i = 0; i < offset; ++i) {
+    if (written[i] != built_.setup[i]) differing.push_back(i);
+  }
+  ASSERT_FALSE(differing.empty());
+  EXPECT_LE(differing.back() - differing.front(), 3u) << "only the marker word changes";
+  EXPECT_EQ(load_u32(&written[differing.front() & ~size_t{3}]), 0x87654321u);
+
+  const uint8_t* log = written.data() + offset;
+  EXPECT_STREQ(reinterpret_cast<const char*>(log), "Panecast");
+  EXPECT_STREQ(reinterpret_cast<const char*>(log + 0x28), "v3.0.2008.0513");
+  EXPECT_STREQ(reinterpret_cast<const char*>(log + 0x50), "panecast.exe");
+  EXPECT_STREQ(reinterpret_cast<const char*>(log + 0x78), "{12345678-1234-1234-1234-123456789ABC}");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(log + 0xA0)), folder.string());
+  ASSERT_EQ(load_u32(log + 0x1A4), 4u);
+  for (size_t i = 0; i < files_.size(); ++i) {
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(log + 0x1A8 + 100 * i)), files_[i].name);
+  }
+  const uint8_t* lists = log + 0x1A8 + 400;
+  EXPECT_EQ(load_u32(lists), 0u) << "no program-menu shortcuts";
+  EXPECT_EQ(load_u32(lists + 264), 0u);
+  EXPECT_EQ(load_u32(lists + 268), 0u);
+  EXPECT_EQ(load_u32(lists + 272), 0u);
+}
+
+TEST_F(SilentInstall, ArgumentCountPicksTheFolder) {
+  // Three or four arguments after the program: the package's default folder below
+  // Program Files; exactly five: the fifth.
+  char program_files[MAX_PATH] = "";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
+                          KEY_QUERY_VALUE, &key),
+            ERROR_SUCCESS);
+  DWORD size = sizeof program_files - 1;
+  RegQueryValueExA(key, "ProgramFilesDir", nullptr, nullptr,
+                   reinterpret_cast<BYTE*>(program_files), &size);
+  RegCloseKey(key);
+  const fs::path default_folder = fs::path(program_files) / "Zelnor" / "WorkersTest";
+  const fs::path given = scratch_.path() / "Given";
+  struct Case {
+    std::string arguments;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"-D x " + driver_.handle_text(), default_folder},
+      {"-d x " + driver_.handle_text() + " y", default_folder},
+      {silent_arguments(given), given},
+  };
+  for (const Case& c : cases) {
+    std::error_code ignored;
+    fs::remove_all(default_folder, ignored);
+    fs::remove_all(given, ignored);
+    ASSERT_EQ(driver_.run(setup_path(), c.arguments), 0u);
+    ASSERT_FALSE(driver_.received().empty());
+    EXPECT_EQ(driver_.received().back().code, 0u) << c.arguments;
+    EXPECT_EQ(read_bytes(c.expected / "panecast.exe"), files_[0].content) << c.arguments;
+    SetFileAttributesA((c.expected / "Uninstall.exe").string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove_all(c.expected, ignored);
+  }
+}
+
+TEST_F(SilentInstall, CorruptStreamDeletesItsFileAndStops) {
+  built_.setup[stream_offset(built_, 1) + 40] ^= 0xFF;
+  write_bytes(setup_path(), built_.setup);
+  const fs::path folder = scratch_.path() / "Product";
+  ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
+
+  const auto& got = driver_.received();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().code, 0x050102u);
+  EXPECT_EQ(got.back().text, L"无法创建：" + widen((folder / "lib\\panecast.dll").string()));
+  EXPECT_TRUE(fs::exists(folder / "panecast.exe")) << "nothing already written is undone";
+  EXPECT_FALSE(fs::exists(folder / "lib" / "panecast.dll"));
+  EXPECT_FALSE(fs::exists(folder / "doc"));
+  EXPECT_FALSE(fs::exists(folder / "Uninstall.exe"));
+}
+
+TEST_F(SilentInstall, TruncatedPackageFailsCleanly) {
+  // Cut inside the third record's stream: that file fails; cut inside the second
+  // record's name: the package cannot be read on.
+  const std::pair<size_t, uint32_t> cases[] = {{stream_offset(built_, 2) + 10, 0x050102u},
+                                               {stream_offset(built_, 1) - 60, 0x050101u}};
+  for (const auto& [cut, status] : cases) {
+    std::vector<uint8_t> truncated(built_.setup.begin(), built_.setup.begin() + cut);
+    write_bytes(setup_path(), truncated);
+    const fs::path folder = scratch_.path() / ("Cut" + std::to_string(cut));
+    ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
+    ASSERT_FALSE(driver_.received().empty());
+    EXPECT_EQ(driver_.received().back().code, status) << cut;
+    EXPECT_FALSE(fs::exists(folder / "Uninstall.exe"));
+  }
+}
+
+TEST_F(SilentInstall, FileHeldOpenStopsWithTheInUseStatus) {
+  const fs::path folder = scratch_.path() / "Product";
+  fs::create_directories(folder / "lib");
+  const fs::path held = folder / "lib" / "panecast.dll";
+  write_bytes(held, {1, 2, 3});
+  HANDLE open = CreateFileA(held.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  // A read-only file that nobody holds is overwritten.
+  write_bytes(folder / "panecast.exe", {9});
+  SetFileAttributesA((folder / "panecast.exe").string().c_str(), FILE_ATTRIBUTE_READONLY);
+
+  const DWORD code = driver_.run(setup_path(), silent_arguments(folder));
+  CloseHandle(open);
+  ASSERT_EQ(code, 0u);
+  ASSERT_FALSE(driver_.received().empty());
+  EXPECT_EQ(driver_.received().back().code, 0x050103u);
+  EXPECT_EQ(driver_.received().back().text, L"无法写入：" + widen(held.string()));
+  EXPECT_EQ(read_bytes(folder / "panecast.exe"), files_[0].content);
+  EXPECT_EQ(read_bytes(held), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(SilentInstall, PathsPastTheLimitAreRefusedAndReported) {
+  // A folder that leaves no room for "Uninstall.exe" below it, and one that does not
+  // fit the install-folder field at all, are refused before anything is made.
+  const size_t base = scratch_.path().string().size() + 1;
+  for (size_t length : {size_t{250}, size_t{300}}) {
+    const fs::path deep = scratch_.path() / std::string(length - base, 'd');
+    ASSERT_EQ(driver_.run(setup_path(), silent_arguments(deep)), 0u);
+    ASSERT_FALSE(driver_.received().empty());
+    EXPECT_EQ(driver_.received().back().code, 0x050102u);
+    const std::wstring shown = widen(deep.string()) + (length < 260 ? L"\\" : L"");
+    EXPECT_EQ(driver_.received().back().text, L"无法创建：" + shown);
+    EXPECT_FALSE(fs::exists(deep));
+  }
+
+  // A file whose full path would pass 259 characters stops the run, reported whole.
+  const std::string long_name = "lib\\" + std::string(95, 'n');
+  files_.insert(files_.begin() + 1, {long_name, {7}});
+  rebuild();
+  const size_t room = 259 - long_name.size() - 1;
+  const fs::path folder = scratch_.path() / std::string(room - scratch_.path().string().size(), 'f');
+  ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
+  ASSERT_FALSE(driver_.received().empty());
+  EXPECT_EQ(driver_.received().back().code, 0x050102u);
+  EXPECT_EQ(driver_.received().back().text,
+            L"无法创建：" + widen(folder.string()) + L"\\" + widen(long_name));
+  EXPECT_TRUE(fs::exists(folder / "panecast.exe"));
+  EXPECT_FALSE(fs::exists(folder / "Uninstall.exe"));
+}
+
+TEST_F(SilentInstall, NameReachingOutsideTheFolderIsACorruptPackage) {
+  files_ = {{"..\\outside.txt", {1}}};
+  rebuild();
+  const fs::path folder = scratch_.path() / "Product";
+  ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
+  ASSERT_FALSE(driver_.received().empty());
+  EXPECT_EQ(driver_.received().back().code, 0x050101u);
+  EXPECT_EQ(driver_.received().back().text, L"安装时出错！");
+  EXPECT_FALSE(fs::exists(scratch_.path() / "outside.txt"));
+}
+
+}  // namespace
+}  // namespace workers_test
