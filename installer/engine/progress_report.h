@@ -1,6 +1,5 @@
-// What a worker running under the wizard's progress page tells it: detail lines, the
-// progress bar's range and steps, and how the run ended. The page implements it; the
-// install and uninstall workers only call it.
+// What a worker running under the wizard's progress page tells it: detail lines and the
+// progress bar's range and steps. The install and uninstall workers only call it.
 #pragma once
 
 #include <windows.h>
@@ -19,9 +18,6 @@ class ProgressReport {
   virtual void advance(uint32_t amount) = 0;
   // The window that owns the worker's message boxes (the wizard frame).
   virtual HWND owner() = 0;
-  // The worker has ended: on success the page moves on to the finish page, otherwise
-  // it shows the aborted texts and leaves only Cancel.
-  virtual void finish(bool succeeded) = 0;
 };
 
 // Loads string `text_id`, fills its "%s" with `argument` (may be null) and adds it as a

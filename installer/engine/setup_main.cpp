@@ -1,16 +1,18 @@
 // The setup program's entry: picks its role from the command line and run_marker.
-// Wizard, silent worker, uninstall pages and the uninstaller launcher are not part of
-// this build yet; a role that reaches one of them ends with kExitRoleNotBuilt.
+// The wizard and the uninstall pages are not part of this build yet; a role that
+// reaches one of them ends with kExitRoleNotBuilt.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdlib>
 
+#include "engine/in_use_scan.h"
 #include "engine/install_settings.h"
 #include "engine/package_reader.h"
 #include "engine/silent_install.h"
 #include "engine/stub_config.h"
 #include "engine/uninstaller_file.h"
+#include "engine/uninstaller_launcher.h"
 #include "system/bounded_text.h"
 #include "system/previous_install.h"
 #include "system/status_messages.h"
@@ -69,6 +71,15 @@ int run_uninstall(const char* install_folder) {
     show_message(nullptr, kStatusStartupFailed);
     return 0;
   }
+  if (!check_previous_install(nullptr)) return 0;
+  // Before the user is asked anything: a file held open stops the removal untouched.
+  const int files = scan_folder_in_use(settings.install_dir);
+  if (files == kFolderInUse) {
+    show_message(nullptr, kStatusFilesInUse);
+    return 0;
+  }
+  settings.folder_file_count = static_cast<uint32_t>(files);
+  settings.present_file_count = count_present_files();
   return kExitRoleNotBuilt;
 }
 
@@ -85,7 +96,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const int argc = __argc;
   char** const argv = __argv;
   if (argc < 2) {
-    if (stub_config.run_marker == kUninstallMarker) return kExitRoleNotBuilt;  // launcher
+    if (stub_config.run_marker == kUninstallMarker) {
+      if (!start_uninstaller_copy()) show_message(nullptr, kStatusStartupFailed);
+      return 0;
+    }
     return run_setup_wizard();
   }
   if (lstrcmpiA(argv[1], "-d") == 0) return run_silent(argc, argv);

@@ -125,10 +125,4 @@ bool install_worker(ProgressReport& report) {
   return run_install(program, feedback);
 }
 
-DWORD WINAPI install_thread(void* report) {
-  ProgressReport& page = *static_cast<ProgressReport*>(report);
-  page.finish(install_worker(page));
-  return 0;
-}
-
 }  // namespace installer

@@ -38,8 +38,4 @@ class WizardInstallFeedback : public InstallFeedback {
 // Installs from the running program, reporting through the progress page's `report`.
 bool install_worker(ProgressReport& report);
 
-// Thread routine for the progress page: `report` is the page's ProgressReport; runs
-// install_worker and hands the outcome to its finish. Exit code 0.
-DWORD WINAPI install_thread(void* report);
-
 }  // namespace installer

@@ -1,0 +1,176 @@
+// The uninstall worker on real files, folders and a real progress page: what partial
+// and complete removal delete and keep, and the lines and steps they show.
+#include "engine/uninstall_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/install_settings.h"
+#include "progress_page_window.h"
+#include "setup_fixture.h"
+
+namespace workers_test {
+namespace {
+
+using installer::install_settings;
+using installer::InstallSettings;
+
+void make_file(const fs::path& path, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+  fs::create_directories(path.parent_path());
+  write_bytes(path, {1, 2, 3});
+  SetFileAttributesA(path.string().c_str(), attributes);
+}
+
+// An installation of three listed files and its uninstaller, a file the user made
+// beside them, two program-menu shortcuts and one on the desktop, all in a scratch
+// folder; install_settings() as the uninstall start-up leaves it.
+class Uninstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_file(dir_ / "panecast.exe");
+    make_file(dir_ / "lib" / "panecast.dll");
+    make_file(dir_ / "lib" / "codec" / "tiles.dll");
+    make_file(dir_ / "Uninstall.exe", FILE_ATTRIBUTE_HIDDEN);
+    make_file(user_file_, FILE_ATTRIBUTE_READONLY);
+    make_file(menu_ / "Panecast.lnk");
+    make_file(menu_ / "Uninstall Panecast.lnk");
+    make_file(desktop_ / "Panecast.lnk");
+
+    InstallSettings& s = install_settings();
+    s = InstallSettings{};
+    std::strcpy(s.install_dir, dir_.string().c_str());
+    for (const char* name : {"panecast.exe", "lib\\panecast.dll", "lib\\codec\\tiles.dll"}) {
+      installer::FileEntry entry;
+      std::strcpy(entry.name, name);
+      s.installed_files.push_back(entry);
+    }
+    std::strcpy(s.programs_dir, menu_.string().c_str());
+    add_link(s.menu_links, menu_ / "Panecast.lnk");
+    add_link(s.menu_links, menu_ / "Uninstall Panecast.lnk");
+    add_link(s.desktop_links, desktop_ / "Panecast.lnk");
+    s.folder_file_count = 5;
+    s.present_file_count = 3;
+  }
+
+  static void add_link(std::vector<installer::LinkEntry>& list, const fs::path& path) {
+    installer::LinkEntry link;
+    std::strcpy(link.path, path.string().c_str());
+    list.push_back(link);
+  }
+
+  std::wstring at(const fs::path& path) const { return widen(path.string()); }
+
+  ScratchFolder scratch_{"uninstall_worker"};
+  fs::path dir_ = scratch_.path() / "Product";
+  fs::path user_file_ = dir_ / "lib" / "notes.txt";
+  fs::path menu_ = scratch_.path() / "Programs" / "Zelnor Panecast";
+  fs::path desktop_ = scratch_.path() / "Desktop";
+  ProgressPageWindow page_;
+};
+
+TEST_F(Uninstall, PartialRemovalKeepsWhatTheUserMade) {
+  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+
+  const std::vector<std::wstring> expected = {
+      L"删除文件：" + at(dir_ / "panecast.exe"),
+      L"删除文件：" + at(dir_ / "lib\\panecast.dll"),
+      L"删除文件：" + at(dir_ / "lib\\codec\\tiles.dll"),
+      L"删除文件：" + at(dir_ / "Uninstall.exe"),
+      L"删除文件：" + at(menu_ / "Panecast.lnk"),
+      L"删除文件：" + at(menu_ / "Uninstall Panecast.lnk"),
+      L"删除文件：" + at(desktop_ / "Panecast.lnk"),
+      L"已完成"};
+  EXPECT_EQ(page_.lines(), expected);
+  EXPECT_EQ(page_.status(), L"已完成");
+  EXPECT_GT(page_.top_index(), 0);
+  EXPECT_TRUE(page_.line_in_view(7)) << "scrolled to the last line";
+  // Three links + 12 + three present files; every deletion was one step.
+  EXPECT_EQ(page_.upper(), 18);
+  EXPECT_EQ(page_.position(), 18);
+
+  EXPECT_TRUE(fs::exists(user_file_));
+  EXPECT_FALSE(fs::exists(dir_ / "lib" / "codec")) << "emptied folders go";
+  EXPECT_FALSE(fs::exists(dir_ / "panecast.exe"));
+  EXPECT_FALSE(fs::exists(menu_)) << "the emptied program-menu folder goes";
+  EXPECT_TRUE(fs::exists(desktop_));
+}
+
+TEST_F(Uninstall, CompleteRemovalDeletesTheWholeFolder) {
+  install_settings().complete_removal = true;
+  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+
+  const std::vector<std::wstring> lines = page_.lines();
+  ASSERT_EQ(lines.size(), 5u + 2u + 1u + 3u + 1u);  // files, sub-folders, folder, links, end
+  for (const char* name : {"panecast.exe", "Uninstall.exe", "lib\\panecast.dll",
+                           "lib\\notes.txt", "lib\\codec\\tiles.dll"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"删除文件：" + at(dir_ / name)), lines.end())
+        << name;
+  }
+  for (const char* name : {"lib", "lib\\codec"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"移除目录：" + at(dir_ / name)), lines.end())
+        << name;
+  }
+  const std::vector<std::wstring> tail(lines.end() - 5, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::wstring>{L"移除目录：" + at(dir_),
+                                             L"删除文件：" + at(menu_ / "Panecast.lnk"),
+                                             L"删除文件：" + at(menu_ / "Uninstall Panecast.lnk"),
+                                             L"删除文件：" + at(desktop_ / "Panecast.lnk"),
+                                             L"已完成"}));
+  EXPECT_FALSE(fs::exists(dir_)) << "the read-only file the user made goes too";
+  EXPECT_EQ(page_.upper(), 3 + 12 + 5);
+  EXPECT_EQ(page_.position(), 3 + 12 + 5);
+}
+
+TEST_F(Uninstall, DotNamesAreNeverDeletedSoTheirFoldersStay) {
+  make_file(dir_ / "lib" / ".keep");
+  install_settings().complete_removal = true;
+  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  const std::vector<std::wstring> lines = page_.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), L"无法删除：" + at(dir_ / "lib")), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), L"无法删除：" + at(dir_)), lines.end());
+  EXPECT_TRUE(fs::exists(dir_ / "lib" / ".keep"));
+  EXPECT_FALSE(fs::exists(user_file_));
+  EXPECT_FALSE(fs::exists(dir_ / "lib" / "codec"));
+}
+
+TEST_F(Uninstall, ListedUninstallerIsDeletedWithTheFilesThenReportedMissing) {
+  installer::FileEntry entry;
+  std::strcpy(entry.name, "Uninstall.exe");
+  install_settings().installed_files.push_back(entry);
+  SetFileAttributesA((dir_ / "Uninstall.exe").string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  const std::vector<std::wstring> lines = page_.lines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[3], L"删除文件：" + at(dir_ / "Uninstall.exe"));
+  EXPECT_EQ(lines[4], L"无法删除：" + at(dir_ / "Uninstall.exe"));
+}
+
+TEST_F(Uninstall, WithoutProgramMenuLinksTheMenuFolderIsLeftAlone) {
+  const fs::path empty_programs = scratch_.path() / "Programs" / "Empty";
+  fs::create_directories(empty_programs);
+  std::strcpy(install_settings().programs_dir, empty_programs.string().c_str());
+  install_settings().menu_links.clear();
+  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  EXPECT_TRUE(fs::exists(empty_programs));
+  EXPECT_TRUE(fs::exists(menu_ / "Panecast.lnk"));
+}
+
+TEST_F(Uninstall, NamesLeadingOutOfTheFolderAndNonLinksAreNotDeleted) {
+  // A log naming files outside the install folder (or a "shortcut" that is not one)
+  // deletes nothing of them.
+  const fs::path outside = scratch_.path() / "outside.txt";
+  make_file(outside);
+  installer::FileEntry entry;
+  std::strcpy(entry.name, "..\\outside.txt");
+  install_settings().installed_files.push_back(entry);
+  add_link(install_settings().desktop_links, outside);
+  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  EXPECT_TRUE(fs::exists(outside));
+}
+
+}  // namespace
+}  // namespace workers_test
