@@ -38,11 +38,11 @@ test: build
 demo: build
 	WINEPREFIX=$(abspath $(BUILD))/wineprefix scripts/wine-session.sh --display-from-env scripts/demo.sh $(BUILD)
 
-bench: deps
+bench: cross
 	CC=clang CXX=clang++ cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release \
 	  -DPANECAST_SANITIZE=OFF -DPANECAST_FUZZ=OFF >/dev/null
 	cmake --build $(BENCH) -j$(JOBS)
-	scripts/run-benchmarks.sh $(BENCH)
+	scripts/run-benchmarks.sh $(BENCH) $(CROSS)
 
 clean:
 	rm -rf $(NATIVE) $(CROSS) $(BENCH)

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Runs every native benchmark in a build folder; each prints its own figures.
+# Runs every benchmark: the native ones of a Release build folder ($1), then the Windows
+# ones of the cross build ($2) in one Wine session. Each prints its own figures.
 set -euo pipefail
-bin=$1/bin
-found=0
-for b in "$bin"/bench_*; do
+top=$(cd "$(dirname "$0")/.." && pwd)
+native_bin=$1/bin
+cross_bin=$2/bin
+for b in "$native_bin"/bench_*; do
   [ -x "$b" ] || continue
-  found=1
   echo "== $(basename "$b")"
   "$b"
 done
-[ $found -eq 1 ] || echo "no benchmarks built"
+windows=$(ls "$cross_bin"/bench_*.exe 2>/dev/null || true)
+if [ -n "$windows" ]; then
+  export WINEPREFIX=$(cd "$2/.." && pwd)/wineprefix
+  "$top/scripts/wine-session.sh" bash -c '
+    for b in "$@"; do echo "== $(basename "$b") (under Wine)"; (cd "$(dirname "$b")" && wine "$(basename "$b")"); done
+  ' _ $windows
+fi

@@ -73,36 +73,12 @@ class FollowingPicture {
 
 // The presenter's reference image read at `depth`, as GDI converts it.
 std::vector<uint8_t> ReferenceAt(Presenter& p, int depth) {
-  const ScreenImages& s = p.capture().screen();
-  struct {
-    BITMAPINFOHEADER h;
-    RGBQUAD colours[256];
-  } info = {};
-  info.h.biSize = sizeof(info.h);
-  info.h.biWidth = s.width();
-  info.h.biHeight = s.height();
-  info.h.biPlanes = 1;
-  info.h.biBitCount = WORD(depth);
-  std::vector<uint8_t> out(DibRowBytes(s.width(), depth) * s.height());
-  HDC dc = GetDC(nullptr);
-  GetDIBits(dc, s.reference_bitmap(), 0, s.height(), out.data(),
-            reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  return out;
+  return panecast_test::BitmapPixels(p.capture().screen().reference_bitmap(), depth);
 }
 
-// Empty when equal, else where the first difference lies (screen row and byte in row).
 std::string FirstMismatch(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int depth) {
-  if (a == b) return "";
-  if (a.size() != b.size()) return "sizes differ";
-  const int h = GetSystemMetrics(SM_CYSCREEN);
-  const size_t stride = DibRowBytes(GetSystemMetrics(SM_CXSCREEN), depth);
-  size_t diffs = 0, first = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && diffs++ == 0) first = i;
-  return "first difference at screen row " + std::to_string(h - 1 - int(first / stride)) +
-         ", byte " + std::to_string(first % stride) + " (" + std::to_string(a[first]) + " vs " +
-         std::to_string(b[first]) + "), " + std::to_string(diffs) + " bytes differ";
+  return panecast_test::FirstMismatch(a, b, GetSystemMetrics(SM_CXSCREEN),
+                                      GetSystemMetrics(SM_CYSCREEN), depth);
 }
 
 class CaptureTest : public ::testing::Test {

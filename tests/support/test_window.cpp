@@ -72,3 +72,40 @@ void PumpMessages(int milliseconds) {
 }
 
 }  // namespace panecast_test
+
+namespace panecast_test {
+
+std::vector<uint8_t> BitmapPixels(HBITMAP bitmap, int depth) {
+  BITMAP b = {};
+  GetObjectA(bitmap, sizeof(b), &b);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colours[256];
+  } info = {};
+  info.h.biSize = sizeof(info.h);
+  info.h.biWidth = b.bmWidth;
+  info.h.biHeight = b.bmHeight;
+  info.h.biPlanes = 1;
+  info.h.biBitCount = WORD(depth);
+  std::vector<uint8_t> out(size_t((depth * b.bmWidth + 31) / 32) * 4 * b.bmHeight);
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, b.bmHeight, out.data(), reinterpret_cast<BITMAPINFO*>(&info),
+            DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return out;
+}
+
+std::string FirstMismatch(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                          int width, int height, int depth) {
+  if (a == b) return "";
+  if (a.size() != b.size()) return "sizes differ";
+  const size_t stride = size_t((depth * width + 31) / 32) * 4;
+  size_t diffs = 0, first = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && diffs++ == 0) first = i;
+  return "first difference at screen row " + std::to_string(height - 1 - int(first / stride)) +
+         ", byte " + std::to_string(first % stride) + " (" + std::to_string(a[first]) + " vs " +
+         std::to_string(b[first]) + "), " + std::to_string(diffs) + " bytes differ";
+}
+
+}  // namespace panecast_test

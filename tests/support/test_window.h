@@ -1,7 +1,11 @@
-// A real top-level test window filled with one colour, for Windows-side tests.
+// Real test windows and picture comparisons for Windows-side tests.
 #pragma once
 
 #include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace panecast_test {
 
@@ -24,5 +28,16 @@ class TestWindow {
 
 // Dispatches pending messages and waits until the X server has drawn them.
 void PumpMessages(int milliseconds = 100);
+
+}  // namespace panecast_test
+
+namespace panecast_test {
+
+// The pixels of `bitmap` read at `depth` as a bottom-up DIB, as GDI converts them.
+std::vector<uint8_t> BitmapPixels(HBITMAP bitmap, int depth);
+
+// Empty when equal, else where the first difference lies (screen row, byte in the row).
+std::string FirstMismatch(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                          int width, int height, int depth);
 
 }  // namespace panecast_test
