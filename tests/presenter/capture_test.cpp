@@ -230,3 +230,70 @@ TEST_F(CaptureTest, PiecesOfAKeyFrame) {
 
 }  // namespace
 }  // namespace panecast
+
+namespace panecast {
+namespace {
+
+// A pop-up window of another process (the tracker tests' helper program).
+class ForeignWindow {
+ public:
+  ForeignWindow(int x, int y, int w, int h) {
+    char cmd[128];
+    wsprintfA(cmd, "window_owner_helper.exe %d %d %d %d", x, y, w, h);
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+      return;
+    for (int i = 0; i < 100 && !hwnd_; ++i) {
+      PumpMessages(20);
+      hwnd_ = FindWindowA("PanecastWindowOwnerHelper", nullptr);
+    }
+    PumpMessages(100);
+  }
+  ~ForeignWindow() {
+    if (hwnd_) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+    if (pi_.hProcess) {
+      WaitForSingleObject(pi_.hProcess, 5000);
+      CloseHandle(pi_.hProcess);
+      CloseHandle(pi_.hThread);
+    }
+    PumpMessages(50);
+  }
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  PROCESS_INFORMATION pi_ = {};
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(CaptureTest, SharingOneProcessSendsOnlyItsVisibleWindows) {
+  TestWindow shared_window(100, 100, 300, 200, RGB(200, 200, 0));
+  ForeignWindow foreign(250, 150, 100, 100);
+  ASSERT_NE(foreign.hwnd(), nullptr);
+  uint32_t self = GetCurrentProcessId();
+  presenter.SetSharedProcesses(&self, 1);
+  CaptureResult r = Capture();
+  ASSERT_TRUE(r.key_frame);
+  PacketView v;
+  ASSERT_TRUE(ParsePacket(r.packet, r.length, &v));
+  EXPECT_EQ(v.key.app_share, kAppShareOn);
+  HRGN covered = CreateRectRgn(0, 0, 0, 0), hole = CreateRectRgn(250, 150, 350, 250);
+  TileReader tiles(v.section(kSectionTiles));
+  TileHeader h;
+  const uint8_t* data;
+  while (tiles.Next(&h, &data)) {
+    HRGN t = CreateRectRgn(h.x, h.y, h.x + h.width, h.y + h.height);
+    CombineRgn(covered, covered, t, RGN_OR);
+    DeleteObject(t);
+  }
+  HRGN expected = CreateRectRgn(100, 100, 400, 300);
+  CombineRgn(expected, expected, hole, RGN_DIFF);
+  EXPECT_TRUE(EqualRgn(covered, expected))
+      << "tiles cover exactly the shared window minus the foreign one on top";
+  DeleteObject(covered);
+  DeleteObject(expected);
+  DeleteObject(hole);
+}
+
+}  // namespace
+}  // namespace panecast
