@@ -1,6 +1,7 @@
 #include "attendee/attendee.h"
 
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "presenter/presenter.h"
@@ -9,8 +10,6 @@ namespace panecast {
 
 namespace {
 
-const wchar_t kAttendeeProperty[] = L"AttendeeObj";
-
 void ResetScrollBar(HWND window, int bar) {
   SCROLLINFO info = {};
   info.cbSize = sizeof(info);
@@ -18,13 +17,26 @@ void ResetScrollBar(HWND window, int bar) {
   SetScrollInfo(window, bar, &info, TRUE);
 }
 
+// Loads a cursor file named relative to the current directory. The name is made absolute
+// first: given a bare relative name, the loader may also look beside the program.
+OwnedIcon LoadCursorFromCurrentDirectory(const wchar_t* relative) {
+  wchar_t path[MAX_PATH];
+  size_t length = GetCurrentDirectoryW(MAX_PATH, path);
+  size_t rest = wcslen(relative);
+  if (length == 0 || length + 1 + rest >= MAX_PATH) return OwnedIcon();
+  if (path[length - 1] != L'\\') path[length++] = L'\\';
+  wmemcpy(path + length, relative, rest + 1);
+  return OwnedIcon(LoadCursorFromFileW(path));
+}
+
 }  // namespace
 
 Attendee::Attendee()
-    : pointer_cursor_(LoadCursorFromFileW(L"annotate\\int.cur")),
-      pressed_pointer_cursor_(LoadCursorFromFileW(L"annotate\\intf.cur")) {}
+    : pointer_cursor_(LoadCursorFromCurrentDirectory(L"annotate\\int.cur")),
+      pressed_pointer_cursor_(LoadCursorFromCurrentDirectory(L"annotate\\intf.cur")) {}
 
 Attendee::~Attendee() {
+  bitmap_description_.reset();
   composition_.Release();
   display_.Release();
   remote_cursor_ = nullptr;
@@ -39,11 +51,11 @@ void Attendee::AttachWindow(HWND window) {
   display_window_ = window;
   if (!window) return;
   // The property goes first: the new procedure finds the object through it.
-  if (!SetPropW(window, kAttendeeProperty, this)) return;
+  if (!SetPropW(window, kWindowProperty, this)) return;
   previous_proc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
       window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Attendee::DisplayWindowProc)));
   if (!previous_proc_) {
-    RemovePropW(window, kAttendeeProperty);  // not ours to subclass (another process's)
+    RemovePropW(window, kWindowProperty);  // not ours to subclass (another process's)
     return;
   }
   if (frame_width_ && frame_height_) FitScrollBars();
@@ -53,7 +65,7 @@ void Attendee::AttachWindow(HWND window) {
 void Attendee::RestoreWindowProc() {
   if (!previous_proc_) return;
   SetWindowLongPtrW(display_window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_proc_));
-  RemovePropW(display_window_, kAttendeeProperty);
+  RemovePropW(display_window_, kWindowProperty);
   previous_proc_ = nullptr;
 }
 

@@ -57,6 +57,8 @@ class Attendee {
  public:
   // Largest frame side accepted from a key frame; far above any presenter's screen.
   static constexpr int kMaxFrameSide = 16384;
+  // The display window's property that leads its procedure to the attendee.
+  static constexpr wchar_t kWindowProperty[] = L"AttendeeObj";
   // The fill of a window that has not received a key frame yet (a COLORREF).
   static constexpr COLORREF kNoFrameColour = 0xA56E3A;
 

@@ -33,7 +33,7 @@ void FillBlack(HDC dc, int left, int top, int right, int bottom) {
 
 LRESULT CALLBACK Attendee::DisplayWindowProc(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam) {
-  auto* self = static_cast<Attendee*>(GetPropW(window, L"AttendeeObj"));
+  auto* self = static_cast<Attendee*>(GetPropW(window, kWindowProperty));
   if (!self) return DefWindowProcW(window, message, wparam, lparam);
   // Taken now: the client's command callback may destroy the attendee or move it to
   // another window, and this window's own procedure must still get the message.

@@ -114,8 +114,38 @@ void WriteCursorFile(const std::wstring& path, uint16_t hot_x, uint16_t hot_y) {
   CloseHandle(file);
 }
 
-// Runs the test in a fresh current directory, with or without "annotate\int.cur" and
-// "annotate\intf.cur" (hot spots (3, 4) and (7, 9)).
+// Writes "annotate\\int.cur" and "annotate\\intf.cur" into `folder` with the given hot
+// spots, and removes them again.
+class CursorFiles {
+ public:
+  CursorFiles(const std::wstring& folder, uint16_t pointer_hot, uint16_t pressed_hot)
+      : annotate_(folder + L"\\annotate") {
+    CreateDirectoryW(annotate_.c_str(), nullptr);
+    WriteCursorFile(annotate_ + L"\\int.cur", pointer_hot, pointer_hot + 1);
+    WriteCursorFile(annotate_ + L"\\intf.cur", pressed_hot, pressed_hot + 2);
+  }
+  ~CursorFiles() {
+    DeleteFileW((annotate_ + L"\\int.cur").c_str());
+    DeleteFileW((annotate_ + L"\\intf.cur").c_str());
+    RemoveDirectoryW(annotate_.c_str());
+  }
+  CursorFiles(const CursorFiles&) = delete;
+  CursorFiles& operator=(const CursorFiles&) = delete;
+
+ private:
+  std::wstring annotate_;
+};
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+// Runs the test in a fresh current directory, with or without the cursor files (hot
+// spots x 3 and 7). Decoys (hot spots x 1 and 2) lie beside the program, where Wine's
+// loader also looks for a relative name: the attendee must take the current directory's.
 class CursorFolder {
  public:
   explicit CursorFolder(bool with_files) {
@@ -124,24 +154,24 @@ class CursorFolder {
     GetTempPathW(MAX_PATH, temp);
     folder_ = std::wstring(temp) + L"attendee_cursors_" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(folder_.c_str(), nullptr);
-    CreateDirectoryW((folder_ + L"\\annotate").c_str(), nullptr);
-    if (with_files) {
-      WriteCursorFile(folder_ + L"\\annotate\\int.cur", 3, 4);
-      WriteCursorFile(folder_ + L"\\annotate\\intf.cur", 7, 9);
-    }
+    if (with_files) files_ = std::make_unique<CursorFiles>(folder_, 3, 7);
+    std::wstring beside = ProgramFolder() + L"\\annotate";
+    if (GetFileAttributesW(beside.c_str()) == INVALID_FILE_ATTRIBUTES)
+      decoys_ = std::make_unique<CursorFiles>(ProgramFolder(), 1, 2);
     SetCurrentDirectoryW(folder_.c_str());
   }
   ~CursorFolder() {
     SetCurrentDirectoryW(previous_);
-    DeleteFileW((folder_ + L"\\annotate\\int.cur").c_str());
-    DeleteFileW((folder_ + L"\\annotate\\intf.cur").c_str());
-    RemoveDirectoryW((folder_ + L"\\annotate").c_str());
+    files_.reset();
+    decoys_.reset();
     RemoveDirectoryW(folder_.c_str());
   }
 
  private:
   wchar_t previous_[MAX_PATH] = {};
   std::wstring folder_;
+  std::unique_ptr<CursorFiles> files_;
+  std::unique_ptr<CursorFiles> decoys_;
 };
 
 POINT HotSpot(HCURSOR cursor) {
@@ -276,6 +306,29 @@ TEST_F(DisplayWindowTest, OneShortDimensionSetsBothBarsAndScrollingRepaints) {
   SendMessageW(window->hwnd(), WM_HSCROLL, SB_PAGEDOWN, 0);  // clamped at the right edge
   EXPECT_EQ(GetScrollPos(window->hwnd(), SB_HORZ), 400 - client.cx);
   EXPECT_TRUE(ShowsFrame({400 - client.cx, -top_margin}, 400, 100));
+}
+
+TEST_F(DisplayWindowTest, ResizingRefitsTheBarsAndRecentresTheFrame) {
+  Open(200, 150);
+  ShowFrame(300, 200);
+  HWND w = window->hwnd();
+  SendMessageW(w, WM_VSCROLL, SB_PAGEDOWN, 0);
+  ASSERT_NE(GetScrollPos(w, SB_VERT), 0);
+  ASSERT_NE(GetWindowLongW(w, GWL_STYLE) & WS_VSCROLL, 0);
+
+  SetWindowPos(w, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+  EXPECT_TRUE(ShowsFrame({-50, -50}, 300, 200));
+
+  SetWindowPos(w, nullptr, 0, 0, 250, 160, SWP_NOMOVE | SWP_NOZORDER);  // too small again
+  SIZE client = window->ClientSize();
+  EXPECT_EQ(client.cx, 250 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(client.cy, 160 - GetSystemMetrics(SM_CYHSCROLL));
+  EXPECT_EQ(Bar(w, SB_HORZ).nMax, 299);
+  EXPECT_EQ(int(Bar(w, SB_HORZ).nPage), client.cx);
+  EXPECT_EQ(Bar(w, SB_VERT).nMax, 199);
+  EXPECT_EQ(int(Bar(w, SB_VERT).nPage), client.cy) << "the page is the new client height";
+  EXPECT_TRUE(ShowsFrame({0, 0}, 300, 200));
 }
 
 TEST_F(DisplayWindowTest, ScrollRequestsPerAxis) {
@@ -562,10 +615,11 @@ TEST_F(DisplayWindowTest, MissingCursorFilesLeaveTheCursorAsItIs) {
   EXPECT_TRUE(SetCursorMessage(HTCLIENT, WM_MOUSEMOVE)) << "handled all the same";
   EXPECT_EQ(GetCursor(), cross);
   EXPECT_TRUE(SetCursorMessage(HTCLIENT, WM_LBUTTONDOWN));
-  EXPECT_EQ(GetCursor(), cross);
+  EXPECT_EQ(GetCursor(), cross) << "no cursor from beside the program either";
   // Another attendee's pointer: the window's own handling (no class cursor here).
   ASSERT_TRUE(attendee->SetRemoteControl(RC_POINTER, reinterpret_cast<const uint8_t*>("you"), 3));
   EXPECT_FALSE(SetCursorMessage(HTCLIENT, WM_MOUSEMOVE));
+  attendee.reset();
 }
 
 TEST_F(DisplayWindowTest, ControllerSeesThePresentersCursorShape) {
