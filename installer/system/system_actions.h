@@ -10,8 +10,7 @@
 namespace installer {
 
 // What became of one shortcut: its .lnk path and whether it was made. A path that
-// would not fit MAX_PATH is reported as not made, with as much of the path as was
-// composed.
+// would not fit MAX_PATH is reported whole, as not made.
 struct ShortcutReport {
   void (*shortcut_done)(void* context, const char* link_path, bool created) = nullptr;
   void* context = nullptr;

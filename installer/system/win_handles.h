@@ -58,6 +58,10 @@ struct FileHandleTraits {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Release(HANDLE h) { CloseHandle(h); }
 };
+struct ModuleTraits {
+  static HMODULE Invalid() { return nullptr; }
+  static void Release(HMODULE h) { FreeLibrary(h); }
+};
 struct WindowTraits {
   static HWND Invalid() { return nullptr; }
   static void Release(HWND h) { DestroyWindow(h); }
@@ -67,6 +71,7 @@ using RegistryKey = OwnedHandle<HKEY, RegistryKeyTraits>;
 using FindHandle = OwnedHandle<HANDLE, FindHandleTraits>;
 using KernelHandle = OwnedHandle<HANDLE, KernelHandleTraits>;  // threads, processes, events
 using FileHandle = OwnedHandle<HANDLE, FileHandleTraits>;      // from CreateFile
+using LoadedModule = OwnedHandle<HMODULE, ModuleTraits>;  // from LoadLibrary
 using OwnedWindow = OwnedHandle<HWND, WindowTraits>;
 
 }  // namespace installer
