@@ -51,8 +51,8 @@ void RegisterAnnotateClasses() {
 HWND AnnotateOwner() {
   AnnotateSession& s = Annotate();
   if (!s.owner)
-    s.owner = CreateWindowExW(0, kAnnotateOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                              nullptr);
+    s.owner = CreateWindowExW(0, kAnnotateOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              nullptr, nullptr);
   return s.owner;
 }
 

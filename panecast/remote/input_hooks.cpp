@@ -115,7 +115,8 @@ void InstallInputHooks() {
 void RemoveInputHooks() {
   if (!AnyHookInstalled()) return;
   for (SharedWord w : kHookWords) {
-    if (HHOOK handle = reinterpret_cast<HHOOK>(uintptr_t(SharedGet(w)))) UnhookWindowsHookEx(handle);
+    if (HHOOK handle = reinterpret_cast<HHOOK>(uintptr_t(SharedGet(w))))
+      UnhookWindowsHookEx(handle);
     SharedSet(w, 0);
   }
 }

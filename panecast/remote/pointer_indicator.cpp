@@ -89,7 +89,8 @@ bool RegisterIndicatorClass(const wchar_t* name, WNDPROC procedure) {
 void CreateMissingWindows() {
   IndicatorState& s = Indicator();
   if (!s.owner_class) s.owner_class = RegisterIndicatorClass(kOwnerClass, DefWindowProcW);
-  if (!s.indicator_class) s.indicator_class = RegisterIndicatorClass(kIndicatorClass, IndicatorProc);
+  if (!s.indicator_class)
+    s.indicator_class = RegisterIndicatorClass(kIndicatorClass, IndicatorProc);
   if (!s.owner)
     s.owner = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                               Library().module, nullptr);

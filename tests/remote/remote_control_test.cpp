@@ -155,7 +155,8 @@ class RemoteControlTest : public ::testing::Test {
   bool Grant(uint32_t status) {
     return dll.SetRemoteControlStatus(status, kController, sizeof(kController));
   }
-  void Send(RcCommand c, const uint8_t* id = kController, uint16_t id_length = sizeof(kController)) {
+  void Send(RcCommand c, const uint8_t* id = kController,
+            uint16_t id_length = sizeof(kController)) {
     c.id = id;
     c.id_length = id_length;
     uint8_t bytes[panecast::kRcMaxCommandSize];
@@ -454,8 +455,10 @@ TEST_F(RemoteControlTest, PointerModeMovesAndFlashesTheDotWithoutInjecting) {
   EXPECT_STREQ(owner_class, L"IndicatorWndHidenParent");
   EXPECT_FALSE(IsWindowVisible(GetWindow(dot, GW_OWNER)));
   ExpectRect(WindowRect(dot), width - 109, 71, width - 91, 89);
-  EXPECT_EQ(SendMessageW(dot, WM_NCHITTEST, 0, MAKELPARAM(width - 100, 80)), HTCAPTION)
-      << "the dot drags like a caption";
+  // The dot drags like a caption. The drag itself is not played here: under Wine without
+  // a window manager the move loop waits for the X pointer's own button release, which
+  // injected input never produces.
+  EXPECT_EQ(SendMessageW(dot, WM_NCHITTEST, 0, MAKELPARAM(width - 100, 80)), HTCAPTION);
 
   InputObserver observer;
   Send(Mouse(WM_MOUSEMOVE, 200, 150));

@@ -40,7 +40,8 @@ inline POINT CursorPosition() {
 inline void MoveMouse(int x, int y) {
   double sx = 65535.0 / (GetSystemMetrics(SM_CXSCREEN) - 1);
   double sy = 65535.0 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-  mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, DWORD(x * sx + 0.5), DWORD(y * sy + 0.5), 0, 0);
+  DWORD ax = DWORD(x * sx + 0.5), ay = DWORD(y * sy + 0.5);
+  mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, ax, ay, 0, 0);
   PumpMessages(20);
 }
 
