@@ -1,5 +1,5 @@
-// Owners for the setup program's kernel, registry, search and window handles: each is
-// released once, when its owner goes out of scope or is reset.
+// Owners for the setup program's kernel, registry, search, window and GDI handles: each
+// is released once, when its owner goes out of scope or is reset.
 #pragma once
 
 #include <windows.h>
@@ -67,11 +67,18 @@ struct WindowTraits {
   static void Release(HWND h) { DestroyWindow(h); }
 };
 
+// Fonts, brushes and bitmaps: HGDIOBJ, so that one owner serves them all.
+struct GdiObjectTraits {
+  static HGDIOBJ Invalid() { return nullptr; }
+  static void Release(HGDIOBJ h) { DeleteObject(h); }
+};
+
 using RegistryKey = OwnedHandle<HKEY, RegistryKeyTraits>;
 using FindHandle = OwnedHandle<HANDLE, FindHandleTraits>;
 using KernelHandle = OwnedHandle<HANDLE, KernelHandleTraits>;  // threads, processes, events
 using FileHandle = OwnedHandle<HANDLE, FileHandleTraits>;      // from CreateFile
 using LoadedModule = OwnedHandle<HMODULE, ModuleTraits>;  // from LoadLibrary
 using OwnedWindow = OwnedHandle<HWND, WindowTraits>;
+using GdiObject = OwnedHandle<HGDIOBJ, GdiObjectTraits>;
 
 }  // namespace installer

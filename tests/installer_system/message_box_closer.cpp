@@ -8,8 +8,11 @@ constexpr int kMessageTextId = 0xFFFF;
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
   char class_name[16];
+  // A message box is a dialog with a text control; other dialogs of the thread (a
+  // wizard frame, say) are not answered.
   if (GetClassNameA(window, class_name, sizeof class_name) &&
-      lstrcmpA(class_name, "#32770") == 0 && IsWindowVisible(window)) {
+      lstrcmpA(class_name, "#32770") == 0 && IsWindowVisible(window) &&
+      GetDlgItem(window, kMessageTextId)) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }
