@@ -1,72 +1,63 @@
 // Reference conference client. It binds panecast.dll by name, as any client does.
 //
-//   panecast_client info   the library's version and its exports, a presenter's life cycle
-#include <windows.h>
-
+//   panecast_client info     the library's version and its exports, a presenter's life cycle
+//   panecast_client present  share this screen with attendees connecting over TCP
+//   panecast_client attend   watch a presenter's screen in a window of our own
+// The options of present and attend are listed in client_options.h.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "panecast_binding.h"
+#include "client_commands.h"
+
+using namespace panecast_client;
 
 namespace {
 
-std::string LibraryVersion(const char* path) {
-  DWORD ignored = 0;
-  DWORD size = GetFileVersionInfoSizeA(path, &ignored);
-  if (!size) return "unknown";
-  std::string block(size, '\0');
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT len = 0;
-  if (!GetFileVersionInfoA(path, 0, size, &block[0]) ||
-      !VerQueryValueA(&block[0], "\\", reinterpret_cast<void**>(&fixed), &len))
-    return "unknown";
-  char text[64];
-  std::snprintf(text, sizeof(text), "%lu.%lu.%lu.%lu", fixed->dwFileVersionMS >> 16,
-                fixed->dwFileVersionMS & 0xFFFF, fixed->dwFileVersionLS >> 16,
-                fixed->dwFileVersionLS & 0xFFFF);
-  return text;
-}
-
-int Info(PanecastDll& dll) {
-  std::printf("panecast.dll %s: all 22 exports bound by name\n",
-              LibraryVersion("panecast.dll").c_str());
-  if (!dll.InitializePresent()) {
-    std::printf("presenter: could not be created\n");
-    return 1;
-  }
-  const uint32_t depths[] = {8, 16, 24, 32, 12};
-  for (uint32_t d : depths)
-    std::printf("presenter: transmission depth %2u %s\n", d,
-                dll.SetBitDepth(d) ? "accepted" : "refused");
-  uint8_t* packet = nullptr;
-  uint32_t length = 0, bands = 0;
-  uint8_t key = 0;
-  if (dll.CaptureDesktop(&packet, &length, &key, &bands) && packet)
-    std::printf("capture: %s frame %u, %u bytes, %u bands\n", key ? "key" : "difference",
-                dll.GetFrameSeq(packet), length, bands);
-  else
-    std::printf("capture: no packet\n");
-  dll.DestroyPresent();
-  std::printf("presenter: destroyed\n");
-  return 0;
-}
+const char kUsage[] =
+    "usage: panecast_client info\n"
+    "       panecast_client present --port N [--rate FPS] [--depth 8|16|24|32]\n"
+    "                       [--key-interval K] [--share-pid PID ...] [--pieces]\n"
+    "                       [--grant ID | --pointer ID] [--frames N]\n"
+    "       panecast_client attend --port N --id ID [--host 127.0.0.1] [--frames N]\n"
+    "                       [--dump FILE] [--window X,Y,W,H]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "info";
+  const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
+  PresentOptions present;
+  AttendOptions attend;
+  std::string error;
+  bool parsed = false;
+  if (command == "info")
+    parsed = args.empty();
+  else if (command == "present")
+    parsed = ParsePresentOptions(args, &present, &error);
+  else if (command == "attend")
+    parsed = ParseAttendOptions(args, &attend, &error);
+  if (!parsed) {
+    if (!error.empty()) std::fprintf(stderr, "panecast_client %s: %s\n", command.c_str(), error.c_str());
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+
   PanecastDll dll;
   if (!dll.Load()) {
     std::fprintf(stderr, "panecast.dll: %s\n",
                  dll.module ? ("missing exports: " + dll.missing).c_str() : "cannot be loaded");
-    return 2;
+    dll.Unload();
+    return kExitFailure;
   }
-  const char* command = argc > 1 ? argv[1] : "info";
-  int rc = 2;
-  if (std::strcmp(command, "info") == 0)
-    rc = Info(dll);
+  int rc = kExitUsage;
+  if (command == "info")
+    rc = RunInfo(dll);
+  else if (command == "present")
+    rc = RunPresenter(dll, present);
   else
-    std::fprintf(stderr, "usage: panecast_client info\n");
+    rc = RunAttendee(dll, attend);
   dll.Unload();
   return rc;
 }

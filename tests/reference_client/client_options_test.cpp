@@ -1,0 +1,106 @@
+// The reference client's command line: every option lands where it belongs, and every
+// mistake is refused with a line that names it.
+#include "client_options.h"
+
+#include <gtest/gtest.h>
+
+namespace panecast_client {
+namespace {
+
+TEST(ClientOptions, PresentTakesEveryOption) {
+  PresentOptions o;
+  std::string error;
+  ASSERT_TRUE(ParsePresentOptions({"--port", "5000", "--rate", "25", "--depth", "24",
+                                   "--key-interval", "0", "--share-pid", "12", "34", "--pieces",
+                                   "--pointer", "alice", "--frames", "7"},
+                                  &o, &error))
+      << error;
+  EXPECT_EQ(o.port, 5000);
+  EXPECT_EQ(o.rate, 25u);
+  EXPECT_EQ(o.depth, 24u);
+  EXPECT_TRUE(o.key_interval_set);
+  EXPECT_EQ(o.key_interval, 0u);
+  EXPECT_EQ(o.share_pids, (std::vector<uint32_t>{12, 34}));
+  EXPECT_TRUE(o.pieces);
+  EXPECT_EQ(o.grant, RemoteGrant::kPointer);
+  EXPECT_EQ(o.grant_id, "alice");
+  EXPECT_EQ(o.frames, 7u);
+}
+
+TEST(ClientOptions, PresentDefaultsLeaveTheLibraryItsOwnSettings) {
+  PresentOptions o;
+  std::string error;
+  ASSERT_TRUE(ParsePresentOptions({"--port", "1", "--grant", "bob"}, &o, &error)) << error;
+  EXPECT_EQ(o.rate, 10u);
+  EXPECT_EQ(o.depth, 0u);
+  EXPECT_FALSE(o.key_interval_set);
+  EXPECT_TRUE(o.share_pids.empty());
+  EXPECT_FALSE(o.pieces);
+  EXPECT_EQ(o.grant, RemoteGrant::kControl);
+  EXPECT_EQ(o.frames, 0u);
+}
+
+TEST(ClientOptions, AttendTakesEveryOption) {
+  AttendOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseAttendOptions({"--host", "localhost", "--port", "65535", "--id", "bob",
+                                  "--frames", "3", "--dump", "c:\\out.bmp", "--window",
+                                  "-10,20,300,200"},
+                                 &o, &error))
+      << error;
+  EXPECT_EQ(o.host, "localhost");
+  EXPECT_EQ(o.port, 65535);
+  EXPECT_EQ(o.id, "bob");
+  EXPECT_EQ(o.frames, 3u);
+  EXPECT_EQ(o.dump, "c:\\out.bmp");
+  EXPECT_EQ(o.window.x, -10);
+  EXPECT_EQ(o.window.y, 20);
+  EXPECT_EQ(o.window.width, 300);
+  EXPECT_EQ(o.window.height, 200);
+}
+
+struct BadLine {
+  bool present;
+  std::vector<std::string> args;
+  const char* error_mentions;
+};
+
+TEST(ClientOptions, RefusesMistakesWithALineNamingThem) {
+  const std::string long_id(513, 'x');
+  const BadLine cases[] = {
+      {true, {}, "--port"},
+      {true, {"--port"}, "--port needs a value"},
+      {true, {"--port", "0"}, "--port"},
+      {true, {"--port", "65536"}, "--port"},
+      {true, {"--port", "80x"}, "80x"},
+      {true, {"--port", "-80"}, "-80"},
+      {true, {"--port", "1", "--depth", "12"}, "--depth"},
+      {true, {"--port", "1", "--depth", "40"}, "--depth"},
+      {true, {"--port", "1", "--rate", "0"}, "--rate"},
+      {true, {"--port", "1", "--share-pid"}, "--share-pid needs a value"},
+      {true, {"--port", "1", "--grant", "a", "--pointer", "b"}, "exclude"},
+      {true, {"--port", "1", "--grant", long_id}, "512"},
+      {true, {"--port", "1", "--speed", "3"}, "--speed"},
+      {false, {"--id", "bob"}, "--port"},
+      {false, {"--port", "5"}, "--id"},
+      {false, {"--port", "5", "--id", long_id}, "512"},
+      {false, {"--port", "5", "--id", "a", "--window", "1,2,3"}, "1,2,3"},
+      {false, {"--port", "5", "--id", "a", "--window", "1,2,0,4"}, "1,2,0,4"},
+      {false, {"--port", "5", "--id", "a", "--frames", "4294967296"}, "--frames"},
+  };
+  for (const BadLine& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a.substr(0, 20) + " ";
+    SCOPED_TRACE(joined);
+    std::string error;
+    PresentOptions p;
+    AttendOptions a;
+    const bool ok = c.present ? ParsePresentOptions(c.args, &p, &error)
+                              : ParseAttendOptions(c.args, &a, &error);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(c.error_mentions), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace panecast_client

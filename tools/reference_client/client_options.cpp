@@ -1,0 +1,169 @@
+#include "client_options.h"
+
+#include <cstdlib>
+
+namespace panecast_client {
+
+namespace {
+
+// Whole decimal numbers only: "12x", "-1" and "" are refused, as is anything above `max`.
+bool ParseNumber(const std::string& text, uint32_t min, uint32_t max, uint32_t* out) {
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (value < min || value > max) return false;
+  *out = static_cast<uint32_t>(value);
+  return true;
+}
+
+bool ParseSignedNumber(const std::string& text, int* out) {
+  if (!text.empty() && text[0] == '-') {
+    uint32_t magnitude = 0;
+    if (!ParseNumber(text.substr(1), 0, 1u << 16, &magnitude)) return false;
+    *out = -static_cast<int>(magnitude);
+    return true;
+  }
+  uint32_t value = 0;
+  if (!ParseNumber(text, 0, 1u << 16, &value)) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+bool ParsePlacement(const std::string& text, WindowPlacement* out) {
+  int fields[4];
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = text.find(',', start);
+    if ((i < 3) != (comma != std::string::npos)) return false;
+    const size_t end = comma == std::string::npos ? text.size() : comma;
+    if (!ParseSignedNumber(text.substr(start, end - start), &fields[i])) return false;
+    start = end + 1;
+  }
+  if (fields[2] <= 0 || fields[3] <= 0) return false;
+  *out = WindowPlacement{fields[0], fields[1], fields[2], fields[3]};
+  return true;
+}
+
+// Walks the words as option/value pairs; the handler returns false for a bad value.
+class ArgumentWalker {
+ public:
+  ArgumentWalker(const std::vector<std::string>& args, std::string* error)
+      : args_(args), error_(error) {}
+
+  bool Done() const { return next_ >= args_.size(); }
+  const std::string& Option() { return args_[next_++]; }
+  bool NextIsValue() const { return next_ < args_.size() && args_[next_].compare(0, 2, "--") != 0; }
+
+  bool Value(const std::string& option, std::string* value) {
+    if (!NextIsValue()) return Fail(option + " needs a value");
+    *value = args_[next_++];
+    return true;
+  }
+  bool Number(const std::string& option, uint32_t min, uint32_t max, uint32_t* out) {
+    std::string text;
+    if (!Value(option, &text)) return false;
+    if (!ParseNumber(text, min, max, out))
+      return Fail(option + " wants a number from " + std::to_string(min) + " to " +
+                  std::to_string(max) + ", not '" + text + "'");
+    return true;
+  }
+  bool Fail(const std::string& message) {
+    *error_ = message;
+    return false;
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::string* error_;
+  size_t next_ = 0;
+};
+
+bool Port(ArgumentWalker& walk, const std::string& option, uint16_t* port) {
+  uint32_t value = 0;
+  if (!walk.Number(option, 1, 65535, &value)) return false;
+  *port = static_cast<uint16_t>(value);
+  return true;
+}
+
+}  // namespace
+
+bool ParsePresentOptions(const std::vector<std::string>& args, PresentOptions* out,
+                         std::string* error) {
+  PresentOptions o;
+  ArgumentWalker walk(args, error);
+  while (!walk.Done()) {
+    const std::string option = walk.Option();
+    bool ok = true;
+    if (option == "--port") {
+      ok = Port(walk, option, &o.port);
+    } else if (option == "--rate") {
+      ok = walk.Number(option, 1, 100, &o.rate);
+    } else if (option == "--depth") {
+      ok = walk.Number(option, 8, 32, &o.depth);
+      if (ok && o.depth % 8) ok = walk.Fail("--depth is 8, 16, 24 or 32");
+    } else if (option == "--key-interval") {
+      ok = walk.Number(option, 0, 0xFFFFFFFFu, &o.key_interval);
+      o.key_interval_set = true;
+    } else if (option == "--share-pid") {
+      uint32_t pid = 0;
+      ok = walk.Number(option, 1, 0xFFFFFFFFu, &pid);
+      o.share_pids.push_back(pid);
+      while (ok && walk.NextIsValue()) {
+        ok = walk.Number(option, 1, 0xFFFFFFFFu, &pid);
+        o.share_pids.push_back(pid);
+      }
+    } else if (option == "--pieces") {
+      o.pieces = true;
+    } else if (option == "--grant" || option == "--pointer") {
+      if (o.grant != RemoteGrant::kNone) return walk.Fail("--grant and --pointer exclude each other");
+      o.grant = option == "--grant" ? RemoteGrant::kControl : RemoteGrant::kPointer;
+      ok = walk.Value(option, &o.grant_id);
+      if (ok && o.grant_id.size() > 512) ok = walk.Fail(option + " takes an id of at most 512 bytes");
+    } else if (option == "--frames") {
+      ok = walk.Number(option, 0, 0xFFFFFFFFu, &o.frames);
+    } else {
+      ok = walk.Fail("unknown option '" + option + "' for present");
+    }
+    if (!ok) return false;
+  }
+  if (!o.port) return walk.Fail("present needs --port");
+  *out = o;
+  return true;
+}
+
+bool ParseAttendOptions(const std::vector<std::string>& args, AttendOptions* out,
+                        std::string* error) {
+  AttendOptions o;
+  ArgumentWalker walk(args, error);
+  while (!walk.Done()) {
+    const std::string option = walk.Option();
+    bool ok = true;
+    if (option == "--host") {
+      ok = walk.Value(option, &o.host);
+    } else if (option == "--port") {
+      ok = Port(walk, option, &o.port);
+    } else if (option == "--id") {
+      ok = walk.Value(option, &o.id);
+      if (ok && o.id.size() > 512) ok = walk.Fail("--id takes at most 512 bytes");
+    } else if (option == "--frames") {
+      ok = walk.Number(option, 0, 0xFFFFFFFFu, &o.frames);
+    } else if (option == "--dump") {
+      ok = walk.Value(option, &o.dump);
+    } else if (option == "--window") {
+      std::string text;
+      ok = walk.Value(option, &text);
+      if (ok && !ParsePlacement(text, &o.window))
+        ok = walk.Fail("--window wants X,Y,WIDTH,HEIGHT, not '" + text + "'");
+    } else {
+      ok = walk.Fail("unknown option '" + option + "' for attend");
+    }
+    if (!ok) return false;
+  }
+  if (!o.port) return walk.Fail("attend needs --port");
+  if (o.id.empty()) return walk.Fail("attend needs --id");
+  *out = o;
+  return true;
+}
+
+}  // namespace panecast_client

@@ -1,0 +1,49 @@
+// One connected peer: a non-blocking socket, the frames it sends us, and the bytes we
+// still owe it. A peer that stops reading is given a bounded backlog, then dropped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame_codec.h"
+#include "tcp_socket.h"
+
+namespace panecast_client {
+
+class PeerLink {
+ public:
+  explicit PeerLink(SocketOwner socket) : socket_(std::move(socket)) {}
+
+  SOCKET socket() const { return socket_.get(); }
+
+  // Reads everything the socket holds now. False when the peer is gone or its stream is
+  // malformed; failure() then says why in one line. Whole frames go to Next().
+  bool Receive();
+  bool Next(Frame* frame) { return reader_.Next(frame); }
+  // After Next() has returned false: true when the stream turned out malformed.
+  bool Malformed();
+  // True once the peer has closed its side cleanly, between two frames.
+  bool closed() const { return closed_; }
+
+  // Queues one frame and sends what the socket takes. False when the backlog overflows
+  // or the connection broke.
+  bool Send(FrameType type, const uint8_t* payload, uint32_t length);
+  bool Flush();
+  bool HasBacklog() const { return sent_ < outbox_.size(); }
+
+  // Marks the peer as failed for a reason found above the frame layer.
+  bool Fail(const std::string& why);
+  bool failed() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  SocketOwner socket_;
+  FrameReader reader_;
+  std::vector<uint8_t> outbox_;
+  size_t sent_ = 0;
+  bool closed_ = false;
+  std::string failure_;
+};
+
+}  // namespace panecast_client

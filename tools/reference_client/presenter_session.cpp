@@ -1,0 +1,233 @@
+// The presenting side: captures at a steady rate while anyone watches, sends every packet
+// (or its pieces) to each attendee, and replays the commands they send back.
+#include <cstdio>
+#include <list>
+
+#include "client_commands.h"
+#include "peer_link.h"
+
+namespace panecast_client {
+
+namespace {
+
+// How long the closing presenter waits for slow attendees to take what they are owed.
+constexpr DWORD kClosingGraceMs = 5000;
+
+struct Attendee {
+  Attendee(int number, SocketOwner socket) : number(number), link(std::move(socket)) {}
+  int number;
+  PeerLink link;
+  // Difference frames mean nothing before a key frame, so a newcomer waits for one.
+  bool awaiting_key_frame = true;
+};
+
+class Presenter {
+ public:
+  Presenter(PanecastDll& dll, const PresentOptions& options) : dll_(dll), options_(options) {}
+  ~Presenter() { dll_.DestroyPresent(); }
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  int Run();
+
+ private:
+  bool SetUp();
+  void AcceptNewcomers();
+  void Serve(Attendee& a, const fd_set& readable, const fd_set& writable);
+  void CaptureAndSend();
+  void SendToAll(const uint8_t* data, uint32_t length, const std::vector<Attendee*>& to);
+  void DropGone();
+  void FlushBeforeClosing();
+
+  PanecastDll& dll_;
+  const PresentOptions& options_;
+  SocketOwner listener_;
+  std::list<Attendee> attendees_;
+  int joined_ = 0;
+  bool key_frame_wanted_ = false;
+  uint32_t packets_sent_ = 0;
+};
+
+bool Presenter::SetUp() {
+  if (!dll_.InitializePresent()) {
+    std::fprintf(stderr, "present: the library could not create a presenter\n");
+    return false;
+  }
+  if (options_.depth && !dll_.SetBitDepth(options_.depth)) {
+    std::fprintf(stderr, "present: the library refused depth %u\n", options_.depth);
+    return false;
+  }
+  if (options_.key_interval_set) dll_.SetKeyInterval(options_.key_interval);
+  if (!options_.share_pids.empty())
+    dll_.SetCaptureProcess(options_.share_pids.data(),
+                           static_cast<uint32_t>(options_.share_pids.size()));
+  if (options_.grant != RemoteGrant::kNone) {
+    const uint32_t status = options_.grant == RemoteGrant::kControl ? 1 : 4;
+    if (!dll_.SetRemoteControlStatus(status,
+                                     reinterpret_cast<const uint8_t*>(options_.grant_id.data()),
+                                     static_cast<uint32_t>(options_.grant_id.size()))) {
+      std::fprintf(stderr, "present: the library refused to grant remote control\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+void Presenter::AcceptNewcomers() {
+  for (;;) {
+    SocketOwner s(accept(listener_.get(), nullptr, nullptr));
+    if (!s.valid()) return;
+    if (!MakeNonBlocking(s.get())) continue;
+    if (attendees_.size() + 1 >= FD_SETSIZE) {  // select() watches at most FD_SETSIZE sockets
+      std::fprintf(stderr, "attendee refused: %u are already watching\n",
+                   static_cast<unsigned>(attendees_.size()));
+      continue;
+    }
+    attendees_.emplace_back(++joined_, std::move(s));
+    key_frame_wanted_ = true;
+    std::printf("attendee %d joined\n", joined_);
+    std::fflush(stdout);
+  }
+}
+
+void Presenter::Serve(Attendee& a, const fd_set& readable, const fd_set& writable) {
+  if (FD_ISSET(a.link.socket(), &writable)) a.link.Flush();
+  if (a.link.failed() || !FD_ISSET(a.link.socket(), &readable) || !a.link.Receive()) return;
+  Frame frame;
+  while (a.link.Next(&frame)) {
+    if (frame.type != FrameType::kCommand) {
+      // Share packets only ever travel to attendees; one coming back is a broken peer.
+      a.link.Fail("malformed frame: a share packet from an attendee");
+      return;
+    }
+    dll_.DispatchRCCommand(frame.payload, frame.length);
+  }
+  a.link.Malformed();
+}
+
+void Presenter::SendToAll(const uint8_t* data, uint32_t length,
+                          const std::vector<Attendee*>& to) {
+  for (Attendee* a : to)
+    if (!a->link.failed()) a->link.Send(FrameType::kPacket, data, length);
+}
+
+void Presenter::CaptureAndSend() {
+  uint8_t* packet = nullptr;
+  uint32_t length = 0, bands = 0;
+  uint8_t key_frame = key_frame_wanted_ ? 1 : 0;
+  // False: the foreground window moved mid-capture; the next tick tries again.
+  if (!dll_.CaptureDesktop(&packet, &length, &key_frame, &bands) || !packet) return;
+  if (key_frame) key_frame_wanted_ = false;
+
+  std::vector<Attendee*> to;
+  for (Attendee& a : attendees_) {
+    if (a.awaiting_key_frame && !key_frame) continue;
+    a.awaiting_key_frame = false;
+    to.push_back(&a);
+  }
+  if (options_.pieces && bands) {
+    for (uint32_t i = 0; i < bands; ++i) {
+      uint8_t* piece = nullptr;
+      uint32_t piece_length = 0;
+      if (!dll_.RetrieveSmallPacket(&piece, &piece_length, packet, length, i)) {
+        std::fprintf(stderr, "present: the library could not cut piece %u of %u\n", i, bands);
+        break;
+      }
+      SendToAll(piece, piece_length, to);
+    }
+  } else {
+    SendToAll(packet, length, to);
+  }
+  if (!to.empty()) ++packets_sent_;
+}
+
+void Presenter::DropGone() {
+  for (auto it = attendees_.begin(); it != attendees_.end();) {
+    if (it->link.failed()) {
+      std::fprintf(stderr, "attendee %d dropped: %s\n", it->number, it->link.failure().c_str());
+    } else if (it->link.closed()) {
+      std::printf("attendee %d left\n", it->number);
+    } else {
+      ++it;
+      continue;
+    }
+    it = attendees_.erase(it);
+  }
+  std::fflush(stdout);
+}
+
+void Presenter::FlushBeforeClosing() {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    fd_set writable;
+    FD_ZERO(&writable);
+    for (Attendee& a : attendees_)
+      if (!a.link.failed() && a.link.HasBacklog()) FD_SET(a.link.socket(), &writable);
+    if (!writable.fd_count || GetTickCount() - start > kClosingGraceMs) return;
+    timeval wait = {0, 100 * 1000};
+    select(0, nullptr, &writable, nullptr, &wait);
+    for (Attendee& a : attendees_)
+      if (FD_ISSET(a.link.socket(), &writable)) a.link.Flush();
+  }
+}
+
+int Presenter::Run() {
+  std::string error;
+  listener_ = ListenOnLoopback(options_.port, &error);
+  if (!listener_.valid()) {
+    std::fprintf(stderr, "present: cannot listen on 127.0.0.1:%u: %s\n", options_.port,
+                 error.c_str());
+    return kExitFailure;
+  }
+  if (!SetUp()) return kExitFailure;
+  std::printf("presenting on 127.0.0.1:%u\n", options_.port);
+  std::fflush(stdout);
+
+  const DWORD period = 1000 / options_.rate;
+  DWORD next_capture = GetTickCount();
+  while (!options_.frames || packets_sent_ < options_.frames) {
+    fd_set readable, writable;
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    FD_SET(listener_.get(), &readable);
+    for (Attendee& a : attendees_) {
+      FD_SET(a.link.socket(), &readable);
+      if (a.link.HasBacklog()) FD_SET(a.link.socket(), &writable);
+    }
+    const DWORD now = GetTickCount();
+    const DWORD wait_ms = static_cast<LONG>(next_capture - now) > 0 ? next_capture - now : 0;
+    timeval wait = {static_cast<long>(wait_ms / 1000), static_cast<long>(wait_ms % 1000) * 1000};
+    if (select(0, &readable, &writable, nullptr, &wait) == SOCKET_ERROR) {
+      std::fprintf(stderr, "present: %s\n", DescribeSocketError(WSAGetLastError()).c_str());
+      return kExitFailure;
+    }
+    if (FD_ISSET(listener_.get(), &readable)) AcceptNewcomers();
+    for (Attendee& a : attendees_) Serve(a, readable, writable);
+    DropGone();
+
+    if (static_cast<LONG>(GetTickCount() - next_capture) >= 0) {
+      next_capture += period;
+      // After a stall, keep the rate instead of capturing in a burst to catch up.
+      if (static_cast<LONG>(GetTickCount() - next_capture) > 0) next_capture = GetTickCount() + period;
+      if (!attendees_.empty()) CaptureAndSend();  // nobody watching: nothing to capture for
+      DropGone();
+    }
+  }
+  FlushBeforeClosing();
+  std::printf("presented %u packets\n", packets_sent_);
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunPresenter(PanecastDll& dll, const PresentOptions& options) {
+  WinsockSession winsock;
+  if (!winsock.ok()) {
+    std::fprintf(stderr, "present: Winsock could not be started\n");
+    return kExitFailure;
+  }
+  Presenter presenter(dll, options);
+  return presenter.Run();
+}
+
+}  // namespace panecast_client
