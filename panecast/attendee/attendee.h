@@ -38,6 +38,7 @@
 #include <memory>
 
 #include "attendee/cursor_cache.h"
+#include "attendee/desktop_decoder.h"
 #include "attendee/frame_surface.h"
 #include "attendee/region_rectangles.h"
 #include "gdi_handles.h"
@@ -108,6 +109,8 @@ class Attendee {
   void FitScrollBars();
 
   CursorCache& cursor_cache() { return cursor_cache_; }
+  // Applies the packets ShowDesktop hands over.
+  DesktopDecoder& decoder() { return decoder_; }
   // The presenter's current cursor shape (owned by the cursor cache), or null.
   void set_remote_cursor(HCURSOR cursor) { remote_cursor_ = cursor; }
   HCURSOR remote_cursor() const { return remote_cursor_; }
@@ -157,6 +160,7 @@ class Attendee {
 
   HCURSOR remote_cursor_ = nullptr;
   CursorCache cursor_cache_;
+  DesktopDecoder decoder_;
   OwnedIcon pointer_cursor_;
   OwnedIcon pressed_pointer_cursor_;
 };

@@ -27,8 +27,12 @@ void __cdecl SetDisplayWnd(HWND window) {
   if (Attendee* a = Library().attendee) a->AttachWindow(window);
 }
 
-BOOL __cdecl ShowDesktop(uint8_t* /*packet*/, uint32_t /*length*/) {
-  return FALSE;  // packet decoding is not built yet
+BOOL __cdecl ShowDesktop(uint8_t* packet, uint32_t length) {
+  Attendee* a = Library().attendee;
+  if (!a) return FALSE;
+  // A malformed packet is dropped inside; the export reports only that an attendee exists.
+  a->decoder().Apply(*a, packet, length);
+  return TRUE;
 }
 
 void __cdecl SetDrawAllPacketOnce(uint32_t on) {

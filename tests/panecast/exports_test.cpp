@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "panecast_binding.h"
 
@@ -141,10 +142,28 @@ TEST_F(ExportsTest, AttendeeIdAndRemoteControlStatus) {
   EXPECT_EQ(state, 3) << "an attendee starts idle";
 }
 
-TEST_F(ExportsTest, UnbuiltExportsReportTheirFailureValues) {
+TEST_F(ExportsTest, ShowDesktopSurvivesMalformedPacketsAndNeedsAnAttendee) {
+  uint8_t packet[32] = {11, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0};
+  EXPECT_FALSE(dll.ShowDesktop(packet, 11)) << "no attendee";
   ASSERT_NE(dll.InitializeAttendee(), nullptr);
-  uint8_t packet[11] = {11, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0};
-  EXPECT_FALSE(dll.ShowDesktop(packet, sizeof(packet)));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"no sections, before any key frame", {11, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0}},
+      {"key frame cut after its header", {21, 0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x08, 1, 0}},
+      {"key frame whose tile section runs past its end",
+       {21, 0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x08, 1, 0, 0, 0, 0, 0, 0, 4, 0, 3,
+        8, 0xFF, 0xFF, 0, 0}},
+      {"foreign byte order with a huge section length",
+       {21, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x08, 0, 1, 0, 0, 0, 0, 4, 0, 3, 0,
+        8, 0x7F, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> copy = c.bytes;
+    EXPECT_TRUE(dll.ShowDesktop(copy.data(), uint32_t(copy.size()))) << c.what;
+  }
 }
 
 TEST_F(ExportsTest, AnnotationNeedsNeitherPresenterNorAttendee) {
