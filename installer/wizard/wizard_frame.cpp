@@ -215,6 +215,10 @@ INT_PTR CALLBACK FrameProc(HWND frame, UINT message, WPARAM wparam, LPARAM lpara
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       const WizardHeader& header = wizard_header();
+      // Dialog units round: the subtitle may reach a pixel into the line under the band.
+      RECT band = AreaOf(frame, kHeaderBand);
+      MapWindowPoints(frame, item.hwndItem, reinterpret_cast<POINT*>(&band), 2);
+      IntersectClipRect(item.hDC, band.left, band.top, band.right, band.bottom);
       if (item.CtlID == kHeaderTitle) {
         draw_header_text(item, header.title, static_cast<HFONT>(header.title_font.get()), false);
       } else if (item.CtlID == kHeaderSubtitle) {

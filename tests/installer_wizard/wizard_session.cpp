@@ -76,6 +76,7 @@ WizardWorker ReportingWorker::worker() {
 bool ReportingWorker::Run(const ProgressControls& controls, void* self) {
   auto* worker = static_cast<ReportingWorker*>(self);
   SendMessageA(controls.progress_bar, PBM_SETRANGE32, 0, kDetailLines);
+  SendMessageA(controls.progress_bar, PBM_SETSTEP, 1, 0);
   for (int line = 0; line < kDetailLines; ++line) {
     const std::string text = "line " + std::to_string(line);
     SetWindowTextA(controls.status_line, text.c_str());
