@@ -44,15 +44,17 @@ void make_group(const LinkGroup& group, const ShortcutReport& report) {
   group.links.clear();
   for (const ShortcutEntry& entry : group.entries) {
     LinkText link;
-    if (!JoinText(link, group.folder, group.between) || !JoinText(link, link, entry.name)) continue;
-    JoinText(link, link, ".lnk");
-    const bool created = make_link(group, entry, link);
+    const bool composed = JoinText(link, group.folder, group.between) &&
+                          JoinText(link, link, entry.name) && JoinText(link, link, ".lnk");
+    const bool created = composed && make_link(group, entry, link);
     if (created) {
       LinkEntry made{};
       std::memcpy(made.path, link, std::strlen(link) + 1);
       group.links.push_back(made);
     }
-    if (report.shortcut_done) report.shortcut_done(report.context, link, created);
+    if (report.shortcut_done) {
+      report.shortcut_done(report.context, composed ? link : entry.name, created);
+    }
   }
 }
 

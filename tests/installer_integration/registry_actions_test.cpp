@@ -306,5 +306,39 @@ TEST_F(RegistryActions, RemovalGoesOnPastAFailedStep) {
   EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, "Zelnor_vote"));
 }
 
+// A ProgID with a sub-key too deep to be named through the "A" calls (its path passes
+// 259 characters): the tree deletion stops there and reports failure, and the other
+// steps of the removal still run.
+TEST_F(RegistryActions, RemovalReportsAProgIdItCannotDeleteAndGoesOn) {
+  ASSERT_TRUE(write_product_key());
+  for (const FileTypeCase& c : kFileTypeCases) ASSERT_TRUE(register_file_type(c.type));
+  const std::string outer(150, 'o');
+  const std::string inner(150, 'i');
+  RegistryKey prog_id;
+  RegistryKey deep;
+  RegistryKey deepest;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "Zelnor_zwb", 0, KEY_ALL_ACCESS, prog_id.out()),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExA(prog_id.get(), outer.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            deep.out(), nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExA(deep.get(), inner.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            deepest.out(), nullptr),
+            ERROR_SUCCESS);
+  deepest.reset();
+
+  EXPECT_FALSE(remove_registry_entries());
+  EXPECT_TRUE(key_exists(deep.get(), inner.c_str()));
+  EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, ".zwb"));  // its extension key still goes
+  EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, kProductKey.c_str()));
+  for (const char* later : {".vot", "Zelnor_vote", ".zmv", "Zelnor_zmv"}) {
+    EXPECT_FALSE(key_exists(HKEY_CLASSES_ROOT, later)) << later;
+  }
+
+  EXPECT_EQ(RegDeleteKeyA(deep.get(), inner.c_str()), ERROR_SUCCESS);
+  deep.reset();
+  EXPECT_EQ(RegDeleteKeyA(prog_id.get(), outer.c_str()), ERROR_SUCCESS);
+}
+
 }  // namespace
 }  // namespace installer
