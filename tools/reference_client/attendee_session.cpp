@@ -71,7 +71,8 @@ Outcome AttendeeSession::ApplyReceived() {
   }
   if (Done()) return {kExitOk, ""};
   if (link_->Malformed()) return {kExitMalformed, link_->failure()};
-  if (!alive) return {kExitPeerDropped, "presenter dropped: " + link_->failure()};
+  if (!alive || link_->CutShort())
+    return {kExitPeerDropped, "presenter dropped: " + link_->failure()};
   if (link_->closed()) {
     if (options_.frames)
       return {kExitPeerDropped, "presenter ended the share after " +

@@ -24,10 +24,8 @@ bool PeerLink::Receive() {
       continue;
     }
     if (got == 0) {
-      // A clean close still leaves whole frames to take; only a cut frame is an error.
+      // Whole frames may still wait in the reader; CutShort() tells after they are taken.
       closed_ = true;
-      if (reader_.Finish() == FrameError::kTruncated)
-        return Fail(DescribeFrameError(FrameError::kTruncated));
       return true;
     }
     const int code = WSAGetLastError();
@@ -39,6 +37,12 @@ bool PeerLink::Receive() {
 bool PeerLink::Malformed() {
   if (reader_.error() == FrameError::kNone) return false;
   Fail(std::string("malformed frame: ") + DescribeFrameError(reader_.error()));
+  return true;
+}
+
+bool PeerLink::CutShort() {
+  if (!closed_ || reader_.Finish() != FrameError::kTruncated) return false;
+  Fail(DescribeFrameError(FrameError::kTruncated));
   return true;
 }
 

@@ -23,8 +23,10 @@ class PeerLink {
   bool Next(Frame* frame) { return reader_.Next(frame); }
   // After Next() has returned false: true when the stream turned out malformed.
   bool Malformed();
-  // True once the peer has closed its side cleanly, between two frames.
+  // True once the peer has closed its side.
   bool closed() const { return closed_; }
+  // After the frames are taken from a closed peer: true when it stopped inside a frame.
+  bool CutShort();
 
   // Queues one frame and sends what the socket takes. False when the backlog overflows
   // or the connection broke.

@@ -102,7 +102,7 @@ void Presenter::Serve(Attendee& a, const fd_set& readable, const fd_set& writabl
     }
     dll_.DispatchRCCommand(frame.payload, frame.length);
   }
-  a.link.Malformed();
+  if (!a.link.Malformed()) a.link.CutShort();
 }
 
 void Presenter::SendToAll(const uint8_t* data, uint32_t length,
