@@ -1,4 +1,4 @@
-#include "attendee/region_rectangles.h"
+#include "region_rectangles.h"
 
 namespace panecast {
 

@@ -40,7 +40,7 @@
 #include "attendee/cursor_cache.h"
 #include "attendee/desktop_decoder.h"
 #include "attendee/frame_surface.h"
-#include "attendee/region_rectangles.h"
+#include "region_rectangles.h"
 #include "gdi_handles.h"
 #include "panecast_api.h"
 #include "remote/rc_command.h"

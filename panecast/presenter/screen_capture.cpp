@@ -30,18 +30,6 @@ ScreenCapture::ScreenCapture(WindowTracker::TickSource ticks)
 
 uint32_t ScreenCapture::Now() const { return ticks_ ? ticks_() : GetTickCount(); }
 
-const RECT* ScreenCapture::RegionRects(HRGN region, DWORD* count) {
-  *count = 0;
-  DWORD size = GetRegionData(region, 0, nullptr);
-  if (size < sizeof(RGNDATAHEADER)) return nullptr;
-  region_data_.Clear();
-  if (!region_data_.Extend(size)) return nullptr;
-  RGNDATA* data = reinterpret_cast<RGNDATA*>(region_data_.data());
-  if (GetRegionData(region, size, data) != size) return nullptr;
-  *count = data->rdh.nCount;
-  return reinterpret_cast<const RECT*>(data->Buffer);
-}
-
 bool ScreenCapture::DecideKeyFrame(Presenter& settings) {
   if (settings.TakeRestart()) return true;
   if (frame_seq_ == 0) return true;
@@ -100,8 +88,8 @@ void ScreenCapture::DetectChanges(const int* rows) {
   }
   const WindowList& list = tracker_.current();
   while (true) {
-    DWORD count;
-    const RECT* rects = RegionRects(scan, &count);
+    size_t count;
+    const RECT* rects = region_rects_.Read(scan, &count);
     if (!rects || count == 0) return;
     // One row segment: the first rectangle's top row.
     const RECT seg = {rects[0].left, rects[0].top, rects[0].right, rects[0].top + 1};
@@ -193,15 +181,15 @@ uint32_t ScreenCapture::WriteTiles(Presenter& p) {
     const int bottom = (b + 1) * band_height >= h || b + 1 > kBands ? h : (b + 1) * band_height;
     SetRectRgn(band_.get(), 0, b * band_height, w, bottom);
     CombineRgn(band_.get(), band_.get(), changed_.get(), RGN_AND);
-    DWORD count;
-    const RECT* rects = RegionRects(band_.get(), &count);
+    size_t count;
+    const RECT* rects = region_rects_.Read(band_.get(), &count);
     if (!rects || count == 0) continue;
     ++bands;
     if (!section_open) {
       writer_.BeginTiles();
       section_open = true;
     }
-    for (DWORD i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
       const RECT r = rects[i];
       const int x = r.left, y = r.top, tw = r.right - r.left, th = r.bottom - r.top;
       OwnedBitmap bitmap(CreateCompatibleBitmap(screen, tw, th));

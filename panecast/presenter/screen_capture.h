@@ -18,6 +18,7 @@
 #include "packet/growable_buffer.h"
 #include "packet/packet_writer.h"
 #include "presenter/row_table.h"
+#include "region_rectangles.h"
 #include "presenter/screen_images.h"
 #include "presenter/tile_context.h"
 #include "presenter/tile_cursor.h"
@@ -66,8 +67,6 @@ class ScreenCapture {
   void WriteRemoteControl(Presenter& settings);
   uint32_t WriteTiles(Presenter& settings);
   void WriteCursor(Presenter& settings);
-  // Reads a region's rectangles (top to bottom, then left to right) into region_data_.
-  const RECT* RegionRects(HRGN region, DWORD* count);
   uint32_t Now() const;
 
   WindowTracker::TickSource ticks_;
@@ -96,7 +95,7 @@ class ScreenCapture {
   // Regions reused by every capture.
   OwnedRegion caret_, cursor_box_, focus_;
   OwnedRegion changed_, scan_, found_, work_, band_;
-  GrowableBuffer region_data_{4096};
+  RegionRectangles region_rects_;
 };
 
 }  // namespace panecast

@@ -80,8 +80,8 @@ void WindowTracker::PredictMoves(HDC picture, int w, int h) {
     const CacheEntry& entry = cache_[cached->ref];
     const MemoryPicture& source = entry.slots[slot].picture;
     if (entry.width != r.width || entry.height != r.height || !source.has_bitmap()) continue;
-    DWORD count = 0;
-    const RECT* rects = RegionRects(area_.get(), &count);
+    size_t count = 0;
+    const RECT* rects = region_rects_.Read(area_.get(), &count);
     for (DWORD i = 0; i < count; ++i) {
       const RECT& rc = rects[i];
       Blit(backup_.dc(), rc.left, rc.top, rc, picture, rc.left, rc.top);
@@ -92,8 +92,8 @@ void WindowTracker::PredictMoves(HDC picture, int w, int h) {
 }
 
 void WindowTracker::UndoPrediction(HDC picture) {
-  DWORD count = 0;
-  const RECT* rects = RegionRects(restored_.get(), &count);
+  size_t count = 0;
+  const RECT* rects = region_rects_.Read(restored_.get(), &count);
   for (DWORD i = 0; i < count; ++i)
     Blit(picture, rects[i].left, rects[i].top, rects[i], backup_.dc(), rects[i].left,
          rects[i].top);
@@ -152,8 +152,8 @@ void WindowTracker::UpdateCache(HDC picture, HRGN changed, int w, int h, Tracker
         else
           SetRectRgn(area_.get(), 0, 0, 0, 0);
       }
-      DWORD count = 0;
-      const RECT* rects = RegionRects(area_.get(), &count);
+      size_t count = 0;
+      const RECT* rects = region_rects_.Read(area_.get(), &count);
       if (count > 0) {
         const uint32_t now = Now();
         const bool copy = presenter ? now - cached.last_visit >= kRevisitAfter ||

@@ -67,28 +67,14 @@ bool WindowTracker::ListsEqual() const {
   return has_previous_ && panecast::ListsEqual(current_, previous_);
 }
 
-const RECT* WindowTracker::RegionRects(HRGN region, DWORD* count) {
-  *count = 0;
-  const DWORD size = GetRegionData(region, 0, nullptr);
-  if (size < sizeof(RGNDATAHEADER)) return nullptr;
-  rect_data_.Clear();
-  uint8_t* data = rect_data_.Extend(size);
-  if (!data || GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data)) != size)
-    return nullptr;
-  const RGNDATA* rgn = reinterpret_cast<const RGNDATA*>(data);
-  if (rgn->rdh.nCount > (size - sizeof(RGNDATAHEADER)) / sizeof(RECT)) return nullptr;
-  *count = rgn->rdh.nCount;
-  return reinterpret_cast<const RECT*>(rgn->Buffer);
-}
-
 bool WindowTracker::ReadWindowShape(HWND window, const RECT& rect, uint32_t* rect_count) {
   *rect_count = 0;
   if (GetWindowRgn(window, shape_.get()) == ERROR) return true;  // rectangular window
   OffsetRgn(shape_.get(), rect.left, rect.top);
   SetRectRgn(screen_.get(), rect.left, rect.top, rect.right, rect.bottom);
   CombineRgn(shape_.get(), shape_.get(), screen_.get(), RGN_AND);
-  DWORD count = 0;
-  const RECT* rects = RegionRects(shape_.get(), &count);
+  size_t count = 0;
+  const RECT* rects = region_rects_.Read(shape_.get(), &count);
   // A window region that leaves nothing of the window shows nothing and hides nothing;
   // stored without rectangles it would count as its whole rectangle.
   if (!rects || count == 0) return false;
@@ -96,7 +82,7 @@ bool WindowTracker::ReadWindowShape(HWND window, const RECT& rect, uint32_t* rec
   // both sides alike.
   if (count > UINT16_MAX) return true;
   shape_rects_.resize(count);
-  for (DWORD i = 0; i < count; ++i)
+  for (size_t i = 0; i < count; ++i)
     shape_rects_[i] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
   *rect_count = count;
   return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gdi_handles.h"
+#include "region_rectangles.h"
 #include "packet/growable_buffer.h"
 #include "packet/packet_reader.h"
 #include "packet/packet_writer.h"
@@ -110,8 +111,6 @@ class WindowTracker {
   // Walks `list` from the top to `id`, leaving in above_ the union of the shapes passed.
   bool WalkTo(uint32_t id, const WindowList& list, WindowRecord* found);
   bool ClipToScreen(HRGN region, int w, int h);
-  // Reads a region's rectangles into rect_data_; null when empty or unreadable.
-  const RECT* RegionRects(HRGN region, DWORD* count);
   bool ReadWindowShape(HWND window, const RECT& rect, uint32_t* rect_count);
   CacheEntry* FindOrAddEntry(uint32_t id);
   int SlotOf(const WindowRecord& r, const WindowList& list) const {
@@ -136,7 +135,7 @@ class WindowTracker {
   // Scratch, reused by every call.
   std::vector<HWND> enumerated_;
   std::vector<ScreenRect> shape_rects_;
-  GrowableBuffer rect_data_{4096};
+  RegionRectangles region_rects_;
   GrowableBuffer shape_data_{4096};
   OwnedRegion above_, shape_, screen_;              // queries
   OwnedRegion walk_above_, vis_, area_, was_vis_;   // prediction and cache walks
