@@ -1,6 +1,7 @@
 // The pages' controls and validation, driven through the real wizard under Wine.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,69 @@ TEST(FolderPage, PathOfTheLimitWarnsAndKeepsNextDisabled) {
   EXPECT_TRUE(second.Seen().found);
   EXPECT_FALSE(NextEnabled(session));
   EXPECT_STREQ(install_settings().install_dir, "");
+}
+
+struct BrowseSearch {
+  HWND frame;
+  HWND found;
+};
+
+BOOL CALLBACK FindOtherDialog(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<BrowseSearch*>(context);
+  char class_name[16];
+  if (window != search->frame && IsWindowVisible(window) &&
+      GetClassNameA(window, class_name, sizeof class_name) &&
+      lstrcmpA(class_name, "#32770") == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The folder-browse dialog of the wizard's thread: its one dialog besides the frame.
+HWND FindBrowseDialog(const WizardSession& session) {
+  BrowseSearch search{session.frame(), nullptr};
+  for (int waited = 0; !search.found && waited < 10000; waited += 20) {
+    EnumThreadWindows(session.thread_id(), FindOtherDialog, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Sleep(20);
+  }
+  return search.found;
+}
+
+TEST(FolderPage, BrowseOffersOnlyFileSystemFoldersAndPutsTheChoiceInTheEdit) {
+  CreateDirectoryA("C:\\Tools", nullptr);
+  PrepareInstall({3, 6, 8, 9});
+  ReportingWorker worker;
+  worker.Release();
+  WizardSession session(worker.worker());
+  ASSERT_EQ(session.Kind(), kFolderPage);
+
+  PostMessageA(session.PageControl(kBrowseButton), BM_CLICK, 0, 0);
+  HWND browse = FindBrowseDialog(session);
+  ASSERT_TRUE(browse);
+  // "My Computer" has no file-system path: OK stays off.
+  LPITEMIDLIST computer = nullptr;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
+  SendMessageA(browse, BFFM_SETSELECTIONA, FALSE, reinterpret_cast<LPARAM>(computer));
+  CoTaskMemFree(computer);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(browse, IDOK)));
+  SendMessageA(browse, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>("C:\\Tools"));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(browse, IDOK)));
+  PostMessageA(browse, WM_COMMAND, IDOK, 0);
+  for (int waited = 0; session.PageText(kFolderEdit) != "C:\\Tools" && waited < 5000; waited += 20) {
+    Sleep(20);
+  }
+  EXPECT_EQ(session.PageText(kFolderEdit), "C:\\Tools");  // no product folder appended
+  EXPECT_STREQ(install_settings().install_dir, "C:\\Tools");
+  EXPECT_TRUE(NextEnabled(session));
+
+  // Cancel puts the folder chosen so far back.
+  PostMessageA(session.PageControl(kBrowseButton), BM_CLICK, 0, 0);
+  browse = FindBrowseDialog(session);
+  ASSERT_TRUE(browse);
+  PostMessageA(browse, WM_COMMAND, IDCANCEL, 0);
+  for (int waited = 0; IsWindow(browse) && waited < 5000; waited += 20) Sleep(20);
+  EXPECT_EQ(session.PageText(kFolderEdit), "C:\\Tools");
 }
 
 TEST(MenuFolderPage, NameFollowsTheListAndTheListFillsTheName) {
