@@ -101,6 +101,13 @@ TEST(WizardFlow, InstallCancelAsksAndNoStays) {
   }
   EXPECT_FALSE(session.WaitEnded(300));
   EXPECT_EQ(session.Kind(), kLicensePage);
+  {
+    // Escape is a Cancel too (the progress-page test relies on it reaching the frame).
+    MessageBoxCloser closer(session.thread_id(), IDNO);
+    PostMessageA(session.frame(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(closer.Seen().found);
+  }
+  EXPECT_FALSE(session.WaitEnded(300));
   // The close command is a Cancel too; Yes ends the wizard.
   MessageBoxCloser closer(session.thread_id(), IDYES);
   PostMessageA(session.frame(), WM_SYSCOMMAND, SC_CLOSE, 0);
