@@ -6,6 +6,7 @@
 
 #include "engine/exclusive_open.h"
 #include "engine/field_cursor.h"
+#include "engine/install_integration.h"
 #include "engine/install_settings.h"
 #include "engine/package_file_name.h"
 #include "engine/package_format.h"
@@ -233,6 +234,7 @@ bool run_install(const SetupProgramFile& program, InstallFeedback& feedback) {
     return false;
   }
   if (!install_files(package.get(), folder_length, feedback)) return false;
+  make_shortcuts(feedback);
 
   std::unique_ptr<uint8_t[]> image = read_program_image(package.get(), program.package_offset);
   if (!image) {
@@ -252,6 +254,9 @@ bool run_install(const SetupProgramFile& program, InstallFeedback& feedback) {
   image.reset();
   package.reset();
 
+  // From here on the installation has succeeded whatever these report.
+  feedback.registry_done(write_registry_entries());
+  feedback.components_done(register_components());
   feedback.finished(settings.file_count);
   return true;
 }

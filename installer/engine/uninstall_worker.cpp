@@ -8,15 +8,18 @@
 #include "engine/package_file_name.h"
 #include "engine/package_format.h"
 #include "engine/path_text.h"
+#include "system/system_actions.h"
 
 namespace installer {
 namespace {
 
 // Detail-line texts of the string table.
-constexpr UINT kTextFinished = 93;        // "已完成"
-constexpr UINT kTextFileDeleted = 136;    // "删除文件：%s"
-constexpr UINT kTextFolderRemoved = 137;  // "移除目录：%s"
-constexpr UINT kTextCannotDelete = 140;   // "无法删除：%s"
+constexpr UINT kTextFinished = 93;             // "已完成"
+constexpr UINT kTextFileDeleted = 136;         // "删除文件：%s"
+constexpr UINT kTextFolderRemoved = 137;       // "移除目录：%s"
+constexpr UINT kTextRegistryCleaned = 138;     // "清除注册表"
+constexpr UINT kTextCannotDelete = 140;        // "无法删除：%s"
+constexpr UINT kTextRegistryNotCleaned = 141;  // "清除注册表失败！"
 
 // Steps that do not depend on the number of files and links: the uninstaller or the
 // install folder, the registry and room for the rest.
@@ -136,6 +139,13 @@ bool uninstall_worker(ProgressReport& report) {
   delete_links(settings.start_menu_links, report);
   delete_links(settings.desktop_links, report);
   delete_links(settings.quick_launch_links, report);
+
+  // Entries that another installation of the product owns are left alone.
+  if (settings.clean_registry) {
+    add_detail_line(report,
+                    remove_registry_entries() ? kTextRegistryCleaned : kTextRegistryNotCleaned);
+    step(report);
+  }
 
   add_detail_line(report, kTextFinished);
   report.set_position(total);

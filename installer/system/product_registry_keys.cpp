@@ -6,12 +6,15 @@
 
 namespace installer {
 
+// Without a product name the paths would name the shared parent keys themselves.
 bool product_key_path(char (&out)[MAX_PATH]) {
-  return JoinText(out, "Software\\Zelnor\\", install_settings().product_name);
+  return install_settings().product_name[0] != '\0' &&
+         JoinText(out, "Software\\Zelnor\\", install_settings().product_name);
 }
 
 bool uninstall_key_path(char (&out)[MAX_PATH]) {
-  return JoinText(out, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\",
+  return install_settings().product_name[0] != '\0' &&
+         JoinText(out, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\",
                   install_settings().product_name);
 }
 

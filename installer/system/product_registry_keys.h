@@ -8,7 +8,7 @@ namespace installer {
 
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// "Software\Zelnor\<product_name>".
+// "Software\Zelnor\<product_name>". Both key paths are false for an empty product name.
 bool product_key_path(char (&out)[MAX_PATH]);
 // "Software\Microsoft\Windows\CurrentVersion\Uninstall\<product_name>".
 bool uninstall_key_path(char (&out)[MAX_PATH]);

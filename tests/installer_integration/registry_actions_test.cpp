@@ -218,6 +218,18 @@ TEST_F(RegistryActions, ProgramWithoutANameWritesNoRunValue) {
   EXPECT_EQ(default_before.has_value(), default_after.has_value());
 }
 
+TEST_F(RegistryActions, ProductWithoutANameLeavesTheSharedKeysAlone) {
+  // The key paths would otherwise name "Software\Zelnor" and the Uninstall key itself.
+  install_settings().product_name[0] = '\0';
+  const char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+  EXPECT_FALSE(write_product_key());
+  EXPECT_FALSE(write_uninstall_entry());
+  EXPECT_FALSE(read_value(HKEY_LOCAL_MACHINE, "Software\\Zelnor", "InstallPath"));
+  EXPECT_FALSE(read_value(HKEY_LOCAL_MACHINE, kUninstallRoot, "DisplayName"));
+  EXPECT_FALSE(remove_registry_entries());
+  EXPECT_TRUE(key_exists(HKEY_LOCAL_MACHINE, kUninstallRoot));
+}
+
 struct FileTypeCase {
   FileType type;
   const char* extension;

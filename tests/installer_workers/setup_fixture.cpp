@@ -1,5 +1,7 @@
 #include "setup_fixture.h"
 
+#include <shlwapi.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -63,6 +65,17 @@ size_t stream_offset(const BuiltSetup& built, size_t index) {
   size_t at = built.package_offset() + 964 + 16 + 4;
   for (size_t i = 0; i < index; ++i) at += 104 + installer::load_u32(&built.setup[at + 100]);
   return at + 104;
+}
+
+void forget_product(const std::string& product, const char* run_value) {
+  SHDeleteKeyA(HKEY_LOCAL_MACHINE, ("Software\\Zelnor\\" + product).c_str());
+  SHDeleteKeyA(HKEY_LOCAL_MACHINE,
+               ("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product).c_str());
+  SHDeleteValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                 run_value);
+  for (const char* key : {".zmv", "Zelnor_zmv", ".zwb", "Zelnor_zwb", ".vot", "Zelnor_vote"}) {
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, key);
+  }
 }
 
 ScratchFolder::ScratchFolder(const std::string& name) {

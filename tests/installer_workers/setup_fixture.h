@@ -41,6 +41,11 @@ bool build_setup(const std::string& description,
 // Offset of the first byte of record `index`'s zlib stream in a built setup program.
 size_t stream_offset(const BuiltSetup& built, size_t index);
 
+// Removes what an installation of `product` leaves in the registry (product key,
+// uninstall entry, Run value `run_value`, the three file types), so that no later run
+// sees it as installed.
+void forget_product(const std::string& product, const char* run_value);
+
 // A scratch folder below the temporary folder, removed at destruction.
 class ScratchFolder {
  public:

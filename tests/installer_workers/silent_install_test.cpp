@@ -2,13 +2,17 @@
 // does it: this test owns the window whose handle is on the command line, collects every
 // WM_COPYDATA status in order, and then looks at the install folder on its own.
 #include <windows.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../installer_integration/readback.h"
 #include "engine/field_cursor.h"
 #include "setup_fixture.h"
 
@@ -16,6 +20,7 @@ namespace workers_test {
 namespace {
 
 using installer::load_u32;
+using installer::read_text;
 
 struct Status {
   uint32_t code;
@@ -96,6 +101,8 @@ class Driver {
 
 std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
+const char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kDescription[] =
     "product_name = Panecast\n"
     "version = v3.0.2008.0513\n"
@@ -118,6 +125,8 @@ class SilentInstall : public ::testing::Test {
     ASSERT_TRUE(build_setup(kDescription, files_, built_, error)) << error;
     write_bytes(setup_path(), built_.setup);
   }
+
+  void TearDown() override { forget_product("Panecast", "panecast"); }
 
   fs::path setup_path() const { return scratch_.path() / "setup.exe"; }
   std::string silent_arguments(const fs::path& folder) const {
@@ -157,6 +166,9 @@ TEST_F(SilentInstall, InstallsEveryFileWritesTheUninstallerAndReportsEachStep) {
                    {0x050003, L"复制文件：" + dir + L"doc\\guide\\readme.txt"},
                    {0x050003, L"复制文件：" + dir + L"Uninstall.exe"},
                    {0x050005, L"创建卸载程序：" + dir + L"Uninstall.exe"},
+                   {0x050006, L"写入注册表"},
+                   // The package carries none of the components.
+                   {0x05010A, L"注册控件失败！"},
                    {0x000000, L"已完成"}});
 
   for (const auto& file : files_) {
@@ -326,6 +338,199 @@ TEST_F(SilentInstall, NameReachingOutsideTheFolderIsACorruptPackage) {
   EXPECT_EQ(driver_.received().back().code, 0x050101u);
   EXPECT_EQ(driver_.received().back().text, L"安装时出错！");
   EXPECT_FALSE(fs::exists(scratch_.path() / "outside.txt"));
+}
+
+// A package that carries the stand-in components (built beside this test) and a desktop
+// shortcut: the whole installation, read back from the registry, the system folder and
+// the stand-ins' traces.
+const char kComponentProduct[] = "PanecastWiringTest";
+const char kComponentDescription[] =
+    "product_name = PanecastWiringTest\n"
+    "version = v3.1\n"
+    "display_name = Panecast Wiring\n"
+    "main_exe = znplayer.exe\n"
+    "publisher = Zelnor\n"
+    "url_info_about = http://zelnor.example/about\n"
+    "display_version = 3.1\n"
+    "contact = support\n"
+    "help_link = http://zelnor.example/help\n"
+    "help_telephone = 555-0100\n"
+    "readme = readme.txt\n"
+    "url_update_info = http://zelnor.example/update\n"
+    "product_guid = {0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\n"
+    "comments = wired\n"
+    "desktop = Panecast Wiring | znplayer.exe\n";
+const char* const kPlacedComponents[] = {"ExecRelay.ocx", "znimgoleEx.dll", "zngrabber.ax"};
+const std::string kTraceRoot = "Software\\Zelnor\\Stand-ins\\";
+
+std::string system_folder() {
+  char folder[MAX_PATH] = "";
+  GetSystemDirectoryA(folder, MAX_PATH);
+  return folder;
+}
+
+std::string common_desktop() {
+  char folder[MAX_PATH] = "";
+  SHGetFolderPathA(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, 0, folder);
+  return folder;
+}
+
+class SilentComponentInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(system_folder().empty());
+    had_qedit_ = fs::exists(system_folder() + "\\qedit.dll");
+    clear();
+  }
+  void TearDown() override {
+    clear();
+    if (!had_qedit_) DeleteFileA((system_folder() + "\\qedit.dll").c_str());
+  }
+
+  void clear() {
+    forget_product(kComponentProduct, "znplayer");
+    for (const char* file : kPlacedComponents) {
+      DeleteFileA((system_folder() + "\\" + file).c_str());
+    }
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kTraceRoot.c_str());
+    DeleteFileA(link_path().c_str());
+  }
+
+  // Builds and runs the package from the stand-ins beside this test, with the built file
+  // `image_ole` as its znimgoleEx.dll.
+  void install(const char* image_ole) {
+    const std::vector<package_builder::PackageFile> files = {
+        {"znplayer.exe", read_bytes(program_folder() / "znplayer.exe")},
+        {"readme.txt", std::vector<uint8_t>(100, 'r')},
+        {"qedit.dll", noise(2000, 4)},
+        {"ExecRelay.ocx", read_bytes(program_folder() / "ExecRelay.ocx")},
+        {"znimgoleEx.dll", read_bytes(program_folder() / image_ole)},
+        {"zngrabber.ax", read_bytes(program_folder() / "zngrabber.ax")},
+        {"prnsetup.dll", read_bytes(program_folder() / "prnsetup.dll")},
+    };
+    for (const auto& file : files) ASSERT_FALSE(file.content.empty()) << file.name;
+    std::string error;
+    ASSERT_TRUE(build_setup(kComponentDescription, files, built_, error)) << error;
+    write_bytes(scratch_.path() / "setup.exe", built_.setup);
+    ASSERT_EQ(driver_.run(scratch_.path() / "setup.exe",
+                          "-d x " + driver_.handle_text() + " y " + quoted(folder_)),
+              0u);
+  }
+
+  std::string dir() const { return folder_.string() + "\\"; }
+  std::string link_path() const { return common_desktop() + "\\Panecast Wiring.lnk"; }
+  std::vector<uint32_t> codes() const {
+    std::vector<uint32_t> codes;
+    for (const Status& status : driver_.received()) codes.push_back(status.code);
+    return codes;
+  }
+  std::optional<std::string> trace(const char* file, const char* value) const {
+    return read_text(HKEY_LOCAL_MACHINE, (kTraceRoot + file).c_str(), value);
+  }
+
+  ScratchFolder scratch_{"silent_components"};
+  fs::path folder_ = scratch_.path() / "Product";
+  Driver driver_;
+  BuiltSetup built_;
+  bool had_qedit_ = false;
+};
+
+TEST_F(SilentComponentInstall, LeavesTheProductKnownToWindows) {
+  install("znimgoleEx.dll");
+
+  // Files, then the shortcut, the uninstaller, the registry and the components.
+  EXPECT_EQ(codes(), (std::vector<uint32_t>{0x010000, 0x020000, 0x030000, 0x050001, 0x050003,
+                                            0x050003, 0x050003, 0x050003, 0x050003, 0x050003,
+                                            0x050003, 0x050004, 0x050005, 0x050006, 0x050009,
+                                            0x000000}));
+  ASSERT_EQ(driver_.received().size(), 16u);
+  EXPECT_EQ(driver_.received()[11].text, L"创建快捷方式：" + widen(link_path()));
+  EXPECT_EQ(driver_.received()[14].text, L"注册控件");
+  EXPECT_TRUE(fs::exists(link_path()));
+
+  const std::string product_key = std::string("Software\\Zelnor\\") + kComponentProduct;
+  const std::string exe = dir() + "znplayer.exe";
+  const std::pair<const char*, std::string> product_values[] = {
+      {"InstallPath", folder_.string()},
+      {"Exe", exe},
+      {"Version", "v3.1"},
+      {"GUID", "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"},
+  };
+  for (const auto& [name, data] : product_values) {
+    EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, product_key.c_str(), name), data) << name;
+  }
+
+  const std::string uninstall_key = kUninstallRoot + std::string(kComponentProduct);
+  const std::pair<const char*, std::string> uninstall_values[] = {
+      {"DisplayName", "Panecast Wiring"},
+      {"UninstallString", dir() + "Uninstall.exe"},
+      {"DisplayIcon", exe},
+      {"Publisher", "Zelnor"},
+      {"URLInfoAbout", "http://zelnor.example/about"},
+      {"DisplayVersion", "3.1"},
+      {"Contact", "support"},
+      {"HelpLink", "http://zelnor.example/help"},
+      {"HelpTelephone", "555-0100"},
+      {"Readme", "file://" + dir() + "readme.txt"},
+      {"URLUpdateInfo", "http://zelnor.example/update"},
+      {"ProductID", "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"},
+      {"Comments", "wired"},
+  };
+  for (const auto& [name, data] : uninstall_values) {
+    EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, uninstall_key.c_str(), name), data) << name;
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, uninstall_key.c_str(), 0, KEY_QUERY_VALUE, &key),
+            ERROR_SUCCESS);
+  DWORD value_count = 0;
+  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &value_count,
+                   nullptr, nullptr, nullptr, nullptr);
+  RegCloseKey(key);
+  EXPECT_EQ(value_count, 13u);
+
+  // The logon entry, through the system's own reg.exe.
+  EXPECT_EQ(installer::reg_query_line(std::string("HKLM\\") + kRunKey, "znplayer"),
+            "znplayer REG_SZ " + exe);
+
+  // Each component ran from its place in the system folder; the printer from the
+  // install folder.
+  for (const char* file : kPlacedComponents) {
+    EXPECT_EQ(trace(file, "Module"), system_folder() + "\\" + file) << file;
+    EXPECT_EQ(trace(file, "Edition"), "2") << file;
+  }
+  EXPECT_EQ(trace("prnsetup.dll", "Module"), dir() + "prnsetup.dll");
+  EXPECT_EQ(trace("prnsetup.dll", "Printer"), "Zelnor Virtual Printer");
+  EXPECT_EQ(read_text(HKEY_CLASSES_ROOT, "Zelnor_zmv\\Shell\\Open\\Command", nullptr),
+            dir() + "znplayer.exe %1");
+  EXPECT_EQ(read_text(HKEY_CLASSES_ROOT,
+                      "CLSID\\{C1F400A0-3F08-11D3-9F0B-006008039E37}\\InprocServer32", nullptr),
+            system_folder() + "\\qedit.dll");
+  EXPECT_TRUE(fs::exists(system_folder() + "\\qedit.dll"));
+  EXPECT_FALSE(fs::exists(folder_ / "qedit.dll")) << "placed or given up for the system's own";
+
+  // The uninstaller's log lists the shortcut, so that removal finds it.
+  const std::vector<uint8_t> written = read_bytes(folder_ / "Uninstall.exe");
+  const size_t lists = built_.package_offset() + 0x1A8 + 100 * 7;
+  ASSERT_EQ(written.size(), lists + 264 + 4 + 4 + 260 + 4);
+  EXPECT_EQ(load_u32(&written[lists + 268]), 1u) << "one desktop link";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&written[lists + 272])), link_path());
+}
+
+TEST_F(SilentComponentInstall, AComponentThatFailsToRegisterStillEndsAsFinished) {
+  install("stand-ins-failing/znimgoleEx.dll");
+
+  const auto& got = driver_.received();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[got.size() - 3].code, 0x050006u);
+  EXPECT_EQ(got[got.size() - 2].code, 0x05010Au);
+  EXPECT_EQ(got[got.size() - 2].text, L"注册控件失败！");
+  EXPECT_EQ(got.back().code, 0u);
+  EXPECT_EQ(got.back().text, L"已完成");
+  // The failing component was called; every action after it still ran.
+  EXPECT_EQ(trace("znimgoleEx.dll", "Module"), system_folder() + "\\znimgoleEx.dll");
+  EXPECT_EQ(trace("zngrabber.ax", "Edition"), "2");
+  EXPECT_EQ(trace("prnsetup.dll", "Printer"), "Zelnor Virtual Printer");
+  EXPECT_TRUE(read_text(HKEY_CLASSES_ROOT, ".vot", nullptr).has_value());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and complete removal delete and keep, and the lines and steps they show.
 #include "engine/uninstall_worker.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../installer_integration/readback.h"
 #include "engine/install_settings.h"
 #include "progress_page_window.h"
 #include "setup_fixture.h"
@@ -54,6 +57,8 @@ class Uninstall : public ::testing::Test {
     add_link(s.desktop_links, desktop_ / "Panecast.lnk");
     s.folder_file_count = 5;
     s.present_file_count = 3;
+    // The registry part has its own cases below; these look at files and links only.
+    s.clean_registry = false;
   }
 
   static void add_link(std::vector<installer::LinkEntry>& list, const fs::path& path) {
@@ -170,6 +175,77 @@ TEST_F(Uninstall, NamesLeadingOutOfTheFolderAndNonLinksAreNotDeleted) {
   add_link(install_settings().desktop_links, outside);
   ASSERT_TRUE(installer::uninstall_worker(page_.report()));
   EXPECT_TRUE(fs::exists(outside));
+}
+
+// The entries an installation of "UninstallWorkerTest" with main program
+// "wiringtest.exe" leaves in the registry, as key (or key and value) paths.
+const char kTestProductKey[] = "Software\\Zelnor\\UninstallWorkerTest";
+const char kTestUninstallKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\UninstallWorkerTest";
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char* const kTypeKeys[] = {".zmv", "Zelnor_zmv\\Shell\\Open\\Command", ".zwb",
+                                 "Zelnor_zwb\\DefaultIcon", ".vot", "Zelnor_vote\\DefaultIcon"};
+
+void set_text(HKEY root, const char* key_path, const char* name, const char* data) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(root, key_path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS)
+      << key_path;
+  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                 DWORD(std::strlen(data) + 1));
+  RegCloseKey(key);
+}
+
+void write_test_entries() {
+  set_text(HKEY_LOCAL_MACHINE, kTestProductKey, "Version", "v3.0");
+  set_text(HKEY_LOCAL_MACHINE, kTestUninstallKey, "DisplayName", "Panecast");
+  set_text(HKEY_LOCAL_MACHINE, kRunKey, "wiringtest", "C:\\Product\\wiringtest.exe");
+  for (const char* key : kTypeKeys) set_text(HKEY_CLASSES_ROOT, key, nullptr, "x");
+}
+
+// How many of the entries are in the registry, read back through the API.
+int entries_present() {
+  int present = installer::key_exists(HKEY_LOCAL_MACHINE, kTestProductKey) +
+                installer::key_exists(HKEY_LOCAL_MACHINE, kTestUninstallKey) +
+                installer::read_text(HKEY_LOCAL_MACHINE, kRunKey, "wiringtest").has_value();
+  for (const char* key : kTypeKeys) present += installer::key_exists(HKEY_CLASSES_ROOT, key);
+  return present;
+}
+
+TEST_F(Uninstall, RegistryEntriesGoOnlyWhenTheyAreOurs) {
+  struct Case {
+    bool clean_registry;
+    bool entries_written;
+    const wchar_t* line;  // before "已完成"; null: none
+    int entries_left;
+  };
+  const Case cases[] = {
+      {true, true, L"清除注册表", 0},
+      {false, true, nullptr, 9},
+      // Nothing there to remove: the removal reports its failure and the run finishes.
+      {true, false, L"清除注册表失败！", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();  // the same installation again for each case, on a fresh page
+    ProgressPageWindow page;
+    forget_product("UninstallWorkerTest", "wiringtest");
+    if (c.entries_written) write_test_entries();
+    InstallSettings& s = install_settings();
+    std::strcpy(s.product_name, "UninstallWorkerTest");
+    std::strcpy(s.main_exe, "bin\\wiringtest.exe");
+    s.clean_registry = c.clean_registry;
+
+    ASSERT_TRUE(installer::uninstall_worker(page.report()));
+    const std::vector<std::wstring> lines = page.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), L"已完成");
+    const std::wstring& before_end = lines[lines.size() - 2];
+    EXPECT_EQ(before_end, c.line ? c.line : L"删除文件：" + at(desktop_ / "Panecast.lnk"))
+        << c.clean_registry << c.entries_written;
+    EXPECT_EQ(entries_present(), c.entries_left) << c.clean_registry << c.entries_written;
+    EXPECT_EQ(page.position(), page.upper());
+    forget_product("UninstallWorkerTest", "wiringtest");
+  }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ class WizardInstall : public ::testing::Test {
     files.insert(files.end(), middle.begin(), middle.end());
     files.push_back({"lib\\codec.dll", noise(500, 2)});
     std::string error;
-    ASSERT_TRUE(build_setup("product_name = Panecast\nversion = v3.0\n", files, built_, error))
+    ASSERT_TRUE(build_setup("product_name = Panecast\nversion = v3.0\nmain_exe = panecast.exe\n",
+                            files, built_, error))
         << error;
     setup_path_ = scratch_.path() / "setup.exe";
     write_bytes(setup_path_, built_.setup);
@@ -40,6 +41,8 @@ class WizardInstall : public ::testing::Test {
                                              built_.package_offset(), install_settings()));
     std::strcpy(install_settings().install_dir, dir_.string().c_str());
   }
+
+  void TearDown() override { forget_product("Panecast", "panecast"); }
 
   bool install() {
     const std::string path = setup_path_.string();
@@ -67,6 +70,9 @@ TEST_F(WizardInstall, ShowsEachStepAndEndsAtTheTopOfTheBar) {
                                L"创建目录：" + dir + L"lib\\",
                                L"复制文件：codec.dll",
                                L"创建卸载程序：" + dir + L"Uninstall.exe",
+                               L"写入注册表",
+                               // The package carries none of the components.
+                               L"注册控件失败！",
                                L"已完成"}));
   EXPECT_EQ(page_.upper(), 2 + 100);
   EXPECT_EQ(page_.position(), 2 + 100);
