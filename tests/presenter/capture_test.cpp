@@ -107,14 +107,16 @@ class CaptureTest : public ::testing::Test {
 };
 
 TEST_F(CaptureTest, FirstPacketIsAKeyFrameOfTheWholeScreen) {
+  const DWORD before = GetTickCount();
   CaptureResult r = Capture();
+  const DWORD took = GetTickCount() - before;
   ASSERT_NE(r.packet, nullptr);
   EXPECT_TRUE(r.key_frame);
   PacketView v;
   ASSERT_TRUE(ParsePacket(r.packet, r.length, &v));
   EXPECT_EQ(v.header_length, 21u);
   EXPECT_EQ(v.frame_seq, 0u);
-  EXPECT_LT(v.present_time, 1000u);
+  EXPECT_LE(v.present_time, took) << "measured from the capture's own start";
   EXPECT_EQ(v.key.screen_width, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(v.key.screen_height, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_EQ(v.key.app_share, 0u);
