@@ -36,7 +36,8 @@ test: build
 	scripts/run-tests.sh $(BUILD) $(FUZZ_SECONDS)
 
 demo: build
-	WINEPREFIX=$(abspath $(BUILD))/wineprefix scripts/wine-session.sh --display-from-env scripts/demo.sh $(BUILD)
+	WINEPREFIX=$(abspath $(BUILD))/wineprefix PANECAST_SESSION_KEEPER=$(abspath $(CROSS))/bin/session_keeper.exe \
+	  scripts/wine-session.sh --display-from-env scripts/demo.sh $(BUILD)
 
 bench: cross
 	CC=clang CXX=clang++ cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release \

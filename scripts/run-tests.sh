@@ -30,7 +30,7 @@ ctest --test-dir "$build/native" -L native --output-on-failure -j"$(nproc)" 2>&1
 count
 
 echo "== Windows tests under Wine"
-"$top/scripts/wine-session.sh" ctest --test-dir "$build/win32" --output-on-failure \
+PANECAST_SESSION_KEEPER="$build/win32/bin/session_keeper.exe" "$top/scripts/wine-session.sh" ctest --test-dir "$build/win32" --output-on-failure \
   --timeout 120 2>&1 | tee "$log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 count

@@ -4,6 +4,7 @@
 # both torn down afterwards by PID.
 #   scripts/wine-session.sh [--display-from-env] COMMAND...
 # With --display-from-env and DISPLAY set, the command uses that display instead of Xvfb.
+# PANECAST_SESSION_KEEPER names a Windows program that holds the desktop for the session.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -34,23 +35,30 @@ if [ $use_env_display -eq 0 ] || [ -z "${DISPLAY:-}" ]; then
   rm -f "$fdfile"
 fi
 
-first_boot=0
-[ -f "$WINEPREFIX/.panecast-ready" ] || first_boot=1
-mkdir -p "$WINEPREFIX"
-wineserver -f -p >/dev/null 2>&1 &
-pids+=($!)
-
-if [ $first_boot -eq 1 ]; then
+if [ ! -f "$WINEPREFIX/.panecast-ready" ]; then
+  # A new prefix is made under a server of its own that ends with it: the services a first
+  # boot leaves behind would otherwise run beside the session's own and slow every program.
   echo "creating Wine prefix $WINEPREFIX" >&2
-  wineboot -i >/dev/null 2>&1
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 </dev/null
   # Message boxes and dialogs use SimSun; map it to an installed CJK font.
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  wineserver -w
   touch "$WINEPREFIX/.panecast-ready"
-else
-  # Start Wine's services now, detached from our output: a service started by the first
-  # test would inherit ctest's pipe and keep it open.
-  wineboot >/dev/null 2>&1 </dev/null
+fi
+
+wineserver -f -p >/dev/null 2>&1 &
+pids+=($!)
+# Start Wine's services now, detached from our output: a service started by the first
+# test would inherit ctest's pipe and keep it open.
+wineboot >/dev/null 2>&1 </dev/null
+
+# Hold the desktop for the whole session (see tools/session_keeper), when the caller names
+# the program that does it.
+if [ -n "${PANECAST_SESSION_KEEPER:-}" ] && [ -f "$PANECAST_SESSION_KEEPER" ]; then
+  wine "$PANECAST_SESSION_KEEPER" </dev/null >/dev/null 2>&1 &
+  pids+=($!)
 fi
 
 set +e

@@ -178,10 +178,16 @@ std::string WizardSession::PageText(int id) const {
 
 bool WizardSession::WaitForKind(int kind, DWORD ms) const {
   struct Wanted { const WizardSession* session; int kind; } wanted{this, kind};
-  return WaitFor(ms, [](const void* c) {
-    const auto* w = static_cast<const Wanted*>(c);
-    return w->session->Kind() == w->kind;
-  }, &wanted);
+  if (!WaitFor(ms, [](const void* c) {
+        const auto* w = static_cast<const Wanted*>(c);
+        return w->session->Kind() == w->kind;
+      }, &wanted)) {
+    return false;
+  }
+  // The page shows before its entry actions run in the same handler; a message sent to the
+  // frame returns only once that handler is done, so headers and buttons are final.
+  SendMessageA(frame_, WM_NULL, 0, 0);
+  return true;
 }
 
 bool WizardSession::WaitEnded(DWORD ms) {
