@@ -23,10 +23,13 @@ int scan_folder_in_use(const char* folder) {
       }
       return;
     }
-    // Attributes first: a read-only file would otherwise refuse the open for writing
-    // and pass for one in use.
+    // A read-only file would refuse the open for writing and pass for one in use. Its
+    // attributes go back afterwards: the user has not agreed to any change yet and may
+    // still leave, and removal clears them itself where it deletes.
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    if (!opens_exclusively(path)) {
+    const bool free = opens_exclusively(path);
+    SetFileAttributesA(path, found.dwFileAttributes);
+    if (!free) {
       in_use = true;
       return;
     }

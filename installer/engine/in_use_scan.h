@@ -8,10 +8,11 @@ namespace installer {
 
 constexpr int kFolderInUse = -1;
 
-// Clears the read-only, hidden and system attributes of every file below `folder` and
-// opens it exclusively, closing it again. Returns the number of files, or kFolderInUse
-// as soon as one cannot be opened (the rest are not looked at). Names starting with "."
-// are skipped; a folder that cannot be listed counts 0.
+// Opens every file below `folder` exclusively (with its read-only, hidden and system
+// attributes cleared for the moment and then put back), closing it again. Returns the
+// number of files, or kFolderInUse as soon as one cannot be opened (the rest are not
+// looked at). Names starting with "." are skipped; a folder that cannot be listed
+// counts 0.
 int scan_folder_in_use(const char* folder);
 
 // The installed_files entries that exist as files in install_dir.

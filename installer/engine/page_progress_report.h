@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/progress_report.h"
+#include "wizard/wizard_worker.h"
 
 namespace installer {
 
@@ -13,6 +14,10 @@ class PageProgressReport : public ProgressReport {
         details_list_(details_list),
         progress_bar_(progress_bar),
         owner_(owner) {}
+  // The wizard's progress page; the frame it sits in owns the worker's message boxes.
+  explicit PageProgressReport(const ProgressControls& page)
+      : PageProgressReport(page.status_line, page.details_list, page.progress_bar,
+                           GetParent(page.page)) {}
 
   void detail_line(const char* text) override;
   // The bar's range is 16 bits wide: a larger upper bound is held at 0xFFFF.
@@ -27,5 +32,16 @@ class PageProgressReport : public ProgressReport {
   HWND progress_bar_;
   HWND owner_;
 };
+
+// The wizard's worker that runs `Work` reporting into the progress page it is given.
+template <bool (*Work)(ProgressReport&)>
+WizardWorker page_worker() {
+  WizardWorker worker;
+  worker.run = [](const ProgressControls& page, void*) {
+    PageProgressReport report(page);
+    return Work(report);
+  };
+  return worker;
+}
 
 }  // namespace installer

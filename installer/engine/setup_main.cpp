@@ -1,6 +1,5 @@
-// The setup program's entry: picks its role from the command line and run_marker.
-// The wizard and the uninstall pages are not part of this build yet; a role that
-// reaches one of them ends with kExitRoleNotBuilt.
+// The setup program's entry: picks its role from the command line and run_marker, runs
+// the start-up checks in order and hands over to the wizard or the silent worker.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -9,28 +8,45 @@
 #include "engine/in_use_scan.h"
 #include "engine/install_settings.h"
 #include "engine/package_reader.h"
+#include "engine/page_progress_report.h"
 #include "engine/silent_install.h"
 #include "engine/stub_config.h"
+#include "engine/uninstall_worker.h"
 #include "engine/uninstaller_file.h"
 #include "engine/uninstaller_launcher.h"
+#include "engine/wizard_install.h"
 #include "system/bounded_text.h"
 #include "system/previous_install.h"
 #include "system/status_messages.h"
 #include "system/system_check.h"
+#include "wizard/splash_window.h"
+#include "wizard/wizard_frame.h"
 
 namespace installer {
 namespace {
 
 constexpr int kExitNoPackage = -1;
-constexpr int kExitRoleNotBuilt = 3;
+
+// Ends a start that stops before the wizard: the splash goes with it.
+int stop_at_start(HWND splash) {
+  DestroyWindow(splash);
+  return 0;
+}
 
 int run_setup_wizard() {
-  if (!check_environment(nullptr)) return 0;
-  if (!read_package()) {
+  const HWND splash = create_splash_window(nullptr);
+  if (!splash) {
     show_message(nullptr, kStatusStartupFailed);
     return 0;
   }
-  return kExitRoleNotBuilt;
+  if (!check_environment(splash)) return stop_at_start(splash);
+  if (!read_package()) {
+    show_message(splash, kStatusStartupFailed);
+    return stop_at_start(splash);
+  }
+  if (!check_previous_install(splash)) return stop_at_start(splash);
+  run_wizard(splash, page_worker<install_worker>());
+  return 0;
 }
 
 int run_silent(int argc, char** argv) {
@@ -66,21 +82,27 @@ int run_uninstall(const char* install_folder) {
     show_message(nullptr, kStatusStartupFailed);
     return 0;
   }
-  if (!check_environment(nullptr)) return 0;
-  if (!read_uninstall_log()) {
+  const HWND splash = create_splash_window(nullptr);
+  if (!splash) {
     show_message(nullptr, kStatusStartupFailed);
     return 0;
   }
-  if (!check_previous_install(nullptr)) return 0;
+  if (!check_environment(splash)) return stop_at_start(splash);
+  if (!read_uninstall_log()) {
+    show_message(splash, kStatusStartupFailed);
+    return stop_at_start(splash);
+  }
+  if (!check_previous_install(splash)) return stop_at_start(splash);
   // Before the user is asked anything: a file held open stops the removal untouched.
   const int files = scan_folder_in_use(settings.install_dir);
   if (files == kFolderInUse) {
-    show_message(nullptr, kStatusFilesInUse);
-    return 0;
+    show_message(splash, kStatusFilesInUse);
+    return stop_at_start(splash);
   }
   settings.folder_file_count = static_cast<uint32_t>(files);
   settings.present_file_count = count_present_files();
-  return kExitRoleNotBuilt;
+  run_wizard(splash, page_worker<uninstall_worker>());
+  return 0;
 }
 
 }  // namespace

@@ -32,9 +32,13 @@ void step(ProgressReport& report) {
   Sleep(kStepPauseMs);
 }
 
+// Read-only files go too; a file that stays keeps its attributes.
 bool delete_file(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
   SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-  return DeleteFileA(path) != 0;
+  if (DeleteFileA(path)) return true;
+  if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path, attributes);
+  return false;
 }
 
 // Only .lnk files are deleted from the shell folders, whatever else a log might name.
@@ -59,7 +63,7 @@ void remove_listed_files(ProgressReport& report) {
     char path[kPathBytes];
     // A name that would lead out of the install folder is not ours to delete.
     if (is_safe_package_name(file.name) && join_path(path, settings.install_dir, file.name) &&
-        DeleteFileA(path)) {
+        delete_file(path)) {
       add_detail_line(report, kTextFileDeleted, path);
       step(report);
     }

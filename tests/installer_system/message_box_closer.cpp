@@ -6,17 +6,39 @@ namespace {
 // The static control that holds a message box's text.
 constexpr int kMessageTextId = 0xFFFF;
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+// A message box is a dialog with a text control; other dialogs (a wizard frame, say)
+// are not answered.
+bool IsMessageBox(HWND window) {
   char class_name[16];
-  // A message box is a dialog with a text control; other dialogs of the thread (a
-  // wizard frame, say) are not answered.
-  if (GetClassNameA(window, class_name, sizeof class_name) &&
-      lstrcmpA(class_name, "#32770") == 0 && IsWindowVisible(window) &&
-      GetDlgItem(window, kMessageTextId)) {
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
+  return GetClassNameA(window, class_name, sizeof class_name) &&
+         lstrcmpA(class_name, "#32770") == 0 && IsWindowVisible(window) &&
+         GetDlgItem(window, kMessageTextId);
+}
+
+struct Search {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM search) {
+  auto& wanted = *reinterpret_cast<Search*>(search);
+  if (!IsMessageBox(window) || (wanted.owner && GetWindow(window, GW_OWNER) != wanted.owner)) {
+    return TRUE;
   }
-  return TRUE;
+  wanted.found = window;
+  return FALSE;
+}
+
+HWND FindThreadBox(DWORD thread_id, HWND) {
+  Search search = {nullptr, nullptr};
+  EnumThreadWindows(thread_id, FindBox, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindOwnedBox(DWORD, HWND owner) {
+  Search search = {owner, nullptr};
+  EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 std::string WindowText(HWND window) {
@@ -28,7 +50,10 @@ std::string WindowText(HWND window) {
 }  // namespace
 
 MessageBoxCloser::MessageBoxCloser(DWORD thread_id, int button, DWORD wait_ms)
-    : watcher_([=] { Watch(thread_id, button, wait_ms); }) {}
+    : watcher_([=] { Watch(FindThreadBox, thread_id, nullptr, button, wait_ms); }) {}
+
+MessageBoxCloser::MessageBoxCloser(HWND owner, int button, DWORD wait_ms)
+    : watcher_([=] { Watch(FindOwnedBox, 0, owner, button, wait_ms); }) {}
 
 MessageBoxCloser::~MessageBoxCloser() {
   if (watcher_.joinable()) watcher_.join();
@@ -39,10 +64,11 @@ const SeenMessageBox& MessageBoxCloser::Seen() {
   return seen_;
 }
 
-void MessageBoxCloser::Watch(DWORD thread_id, int button, DWORD wait_ms) {
+void MessageBoxCloser::Watch(Finder find, DWORD thread_id, HWND owner, int button,
+                             DWORD wait_ms) {
   HWND box = nullptr;
   for (DWORD waited = 0; !box && waited < wait_ms; waited += 20) {
-    EnumThreadWindows(thread_id, FindDialog, reinterpret_cast<LPARAM>(&box));
+    box = find(thread_id, owner);
     if (!box) Sleep(20);
   }
   if (!box) return;

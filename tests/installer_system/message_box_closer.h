@@ -1,5 +1,6 @@
 // Answers a message box from a second thread, the way a person would: waits for the
-// box that a given thread opens, reads its caption, text and buttons, and presses one.
+// box that a given thread opens (or that a given window owns, whichever thread of
+// whichever process opens it), reads its caption, text and buttons, and presses one.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +24,8 @@ class MessageBoxCloser {
   // Watches for a box owned by thread `thread_id` for up to `wait_ms` and presses
   // `button` on it.
   MessageBoxCloser(DWORD thread_id, int button, DWORD wait_ms = 10000);
+  // Watches for a box owned by `owner`, for boxes a worker thread raises over a window.
+  MessageBoxCloser(HWND owner, int button, DWORD wait_ms = 10000);
   MessageBoxCloser(const MessageBoxCloser&) = delete;
   MessageBoxCloser& operator=(const MessageBoxCloser&) = delete;
   ~MessageBoxCloser();
@@ -31,7 +34,9 @@ class MessageBoxCloser {
   const SeenMessageBox& Seen();
 
  private:
-  void Watch(DWORD thread_id, int button, DWORD wait_ms);
+  // Looks once for the box; null while there is none.
+  using Finder = HWND (*)(DWORD thread_id, HWND owner);
+  void Watch(Finder find, DWORD thread_id, HWND owner, int button, DWORD wait_ms);
 
   SeenMessageBox seen_;
   std::thread watcher_;

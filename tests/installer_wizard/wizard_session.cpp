@@ -1,6 +1,7 @@
 #include "wizard_session.h"
 
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <cstring>
 
@@ -44,6 +45,29 @@ BOOL CALLBACK FindFrame(HWND window, LPARAM found) {
     return FALSE;
   }
   return TRUE;
+}
+
+struct ProgramFrame {
+  const std::string* program;
+  HWND found;
+};
+
+// The wizard frame of a process running a given program file.
+BOOL CALLBACK FindProgramFrame(HWND window, LPARAM search) {
+  auto& wanted = *reinterpret_cast<ProgramFrame*>(search);
+  if (!IsWindowVisible(window) || !GetDlgItem(window, kNextButton)) return TRUE;
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id);
+  if (!process) return TRUE;
+  char image[MAX_PATH];
+  const bool same = GetModuleFileNameExA(process, nullptr, image, sizeof image) > 0 &&
+                    lstrcmpiA(image, wanted.program->c_str()) == 0;
+  CloseHandle(process);
+  if (!same) return TRUE;
+  wanted.found = window;
+  return FALSE;
 }
 
 bool WaitFor(DWORD ms, bool (*done)(const void*), const void* context) {
@@ -123,36 +147,34 @@ void PrepareUninstall(const char* install_dir) {
   JoinText(s.install_dir, install_dir);
 }
 
-WizardSession::WizardSession(const WizardWorker& worker, bool with_splash)
-    : thread_([this, worker, with_splash] {
-        if (with_splash) splash_ = create_splash_window(nullptr);
-        thread_id_ = GetCurrentThreadId();
-        result_ = run_wizard(splash_, worker);
-        ended_ = true;
-      }) {
-  for (DWORD waited = 0; !frame_ && waited < 10000; waited += 10) {
-    if (thread_id_) EnumThreadWindows(thread_id_, FindFrame, reinterpret_cast<LPARAM>(&frame_));
+bool WizardWindows::Attach(DWORD thread_id, DWORD ms) {
+  thread_id_ = thread_id;
+  frame_ = nullptr;
+  for (DWORD waited = 0; !frame_ && waited < ms; waited += 10) {
+    EnumThreadWindows(thread_id_, FindFrame, reinterpret_cast<LPARAM>(&frame_));
     if (!frame_) Sleep(10);
   }
+  return frame_ != nullptr;
 }
 
-WizardSession::~WizardSession() {
-  // A test that failed half way leaves the wizard open: leave it as a user would.
-  if (!ended_ && frame_) {
-    MessageBoxCloser closer(thread_id_, IDYES, install_settings().is_uninstall ? 200 : 5000);
-    PostClickFrame(kCancelButton);
-    closer.Seen();
+bool WizardWindows::AttachToProgram(const std::string& program, DWORD ms) {
+  ProgramFrame search = {&program, nullptr};
+  for (DWORD waited = 0; !search.found && waited < ms; waited += 10) {
+    EnumWindows(FindProgramFrame, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Sleep(10);
   }
-  thread_.join();
+  frame_ = search.found;
+  thread_id_ = frame_ ? GetWindowThreadProcessId(frame_, nullptr) : 0;
+  return frame_ != nullptr;
 }
 
-HWND WizardSession::Page() const {
+HWND WizardWindows::Page() const {
   HWND page = nullptr;
   if (frame_) EnumChildWindows(frame_, FindVisiblePage, reinterpret_cast<LPARAM>(&page));
   return page;
 }
 
-int WizardSession::Kind() const {
+int WizardWindows::Kind() const {
   const HWND page = Page();
   if (!page) return 0;
   for (const KindMark& mark : kKindMarks) {
@@ -161,33 +183,85 @@ int WizardSession::Kind() const {
   return 0;
 }
 
-void WizardSession::ClickFrame(int id) { SendMessageA(FrameControl(id), BM_CLICK, 0, 0); }
-void WizardSession::ClickPage(int id) { SendMessageA(PageControl(id), BM_CLICK, 0, 0); }
-void WizardSession::PostClickFrame(int id) { PostMessageA(FrameControl(id), BM_CLICK, 0, 0); }
+HWND WizardWindows::PageOfKind(int kind) const {
+  for (const KindMark& mark : kKindMarks) {
+    if (mark.kind != kind) continue;
+    // The pages are the frame's only child dialogs; each holds its mark control.
+    for (HWND child = GetWindow(frame_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetDlgItem(child, mark.control)) return child;
+    }
+  }
+  return nullptr;
+}
 
-void WizardSession::TypeInto(int id, const char* text) {
+void WizardWindows::ClickFrame(int id) { SendMessageA(FrameControl(id), BM_CLICK, 0, 0); }
+void WizardWindows::ClickPage(int id) { SendMessageA(PageControl(id), BM_CLICK, 0, 0); }
+void WizardWindows::PostClickFrame(int id) { PostMessageA(FrameControl(id), BM_CLICK, 0, 0); }
+
+void WizardWindows::TypeInto(int id, const char* text) {
   SendMessageA(PageControl(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
-std::string WizardSession::PageText(int id) const {
+std::string WizardWindows::PageText(int id) const {
   char text[2048];
   const LRESULT length = SendMessageA(PageControl(id), WM_GETTEXT, sizeof text,
                                       reinterpret_cast<LPARAM>(text));
   return std::string(text, length > 0 ? size_t(length) : 0);
 }
 
-bool WizardSession::WaitForKind(int kind, DWORD ms) const {
-  struct Wanted { const WizardSession* session; int kind; } wanted{this, kind};
+std::vector<std::wstring> WizardWindows::DetailLines() const {
+  const HWND list = GetDlgItem(PageOfKind(kProgressPage), kDetailsList);
+  std::vector<std::wstring> lines;
+  const LRESULT count = list ? SendMessageW(list, LB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT i = 0; i < count; ++i) {
+    // Asked for in UTF-16: Wine hands a list box's text to an ANSI caller in another
+    // process as UTF-16 bytes, unconverted, where Windows would convert it.
+    wchar_t line[512] = L"";
+    const LRESULT length = SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+    lines.emplace_back(line, length > 0 ? size_t(length) : 0);
+  }
+  return lines;
+}
+
+bool WizardWindows::WaitForKind(int kind, DWORD ms) const {
+  struct Wanted { const WizardWindows* windows; int kind; } wanted{this, kind};
   if (!WaitFor(ms, [](const void* c) {
         const auto* w = static_cast<const Wanted*>(c);
-        return w->session->Kind() == w->kind;
+        return w->windows->Kind() == w->kind;
       }, &wanted)) {
     return false;
   }
   // The page shows before its entry actions run in the same handler; a message sent to the
   // frame returns only once that handler is done, so headers and buttons are final.
-  SendMessageA(frame_, WM_NULL, 0, 0);
+  SendMessageA(frame(), WM_NULL, 0, 0);
   return true;
+}
+
+bool WizardWindows::WaitClosed(DWORD ms) const {
+  return WaitFor(ms, [](const void* c) {
+    return !IsWindow(static_cast<const WizardWindows*>(c)->frame());
+  }, this);
+}
+
+WizardSession::WizardSession(const WizardWorker& worker, bool with_splash)
+    : thread_([this, worker, with_splash] {
+        if (with_splash) splash_ = create_splash_window(nullptr);
+        wizard_thread_ = GetCurrentThreadId();
+        result_ = run_wizard(splash_, worker);
+        ended_ = true;
+      }) {
+  for (DWORD waited = 0; !wizard_thread_ && waited < 10000; waited += 10) Sleep(10);
+  Attach(wizard_thread_);
+}
+
+WizardSession::~WizardSession() {
+  // A test that failed half way leaves the wizard open: leave it as a user would.
+  if (!ended_ && frame()) {
+    MessageBoxCloser closer(thread_id(), IDYES, install_settings().is_uninstall ? 200 : 5000);
+    PostClickFrame(kCancelButton);
+    closer.Seen();
+  }
+  thread_.join();
 }
 
 bool WizardSession::WaitEnded(DWORD ms) {

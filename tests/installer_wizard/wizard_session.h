@@ -1,6 +1,7 @@
-// Runs the real wizard on a thread of its own and drives it from the test thread as a
-// user would: button clicks, typed text, list picks. Message boxes are answered with
-// MessageBoxCloser, watching the wizard's thread.
+// Runs the real wizard on a thread of its own, or finds the one a started setup program
+// shows, and drives it from the test thread as a user would: button clicks, typed text,
+// list picks. Message boxes are answered with MessageBoxCloser, watching the wizard's
+// thread.
 #pragma once
 
 #include <windows.h>
@@ -41,20 +42,24 @@ class ReportingWorker {
 void PrepareInstall(std::initializer_list<int> kinds);
 void PrepareUninstall(const char* install_dir);
 
-class WizardSession {
+// Finds the wizard frame that a thread shows, in this process or in a setup program the
+// test started, and drives it from the test thread as a user would. Window messages
+// reach the frame across processes alike.
+class WizardWindows {
  public:
-  // Starts the wizard (with a splash window when asked) and waits for its frame.
-  explicit WizardSession(const WizardWorker& worker, bool with_splash = false);
-  ~WizardSession();
-  WizardSession(const WizardSession&) = delete;
-  WizardSession& operator=(const WizardSession&) = delete;
+  // Waits up to `ms` for a visible wizard frame of thread `thread_id`; true when found.
+  bool Attach(DWORD thread_id, DWORD ms = 10000);
+  // Waits up to `ms` for a visible wizard frame shown by a process that runs the program
+  // file `program` (a copy the program under test started, say); true when found.
+  bool AttachToProgram(const std::string& program, DWORD ms = 10000);
 
   DWORD thread_id() const { return thread_id_; }
   HWND frame() const { return frame_; }
-  HWND splash() const { return splash_; }
   // The page on show (its kind, 0 when none is visible) and its window.
   int Kind() const;
   HWND Page() const;
+  // The page of `kind` whether on show or hidden; null when the wizard has none.
+  HWND PageOfKind(int kind) const;
   HWND FrameControl(int id) const { return GetDlgItem(frame_, id); }
   HWND PageControl(int id) const { return GetDlgItem(Page(), id); }
 
@@ -66,19 +71,38 @@ class WizardSession {
   // Types into an edit of the page on show (WM_SETTEXT; the edit reports EN_CHANGE).
   void TypeInto(int id, const char* text);
   std::string PageText(int id) const;
+  // The progress page's details list, line by line.
+  std::vector<std::wstring> DetailLines() const;
   // Waits until the page of `kind` is on show.
   bool WaitForKind(int kind, DWORD ms = 10000) const;
+  // Waits until the frame is gone.
+  bool WaitClosed(DWORD ms = 10000) const;
+
+ private:
+  DWORD thread_id_ = 0;
+  HWND frame_ = nullptr;
+};
+
+// Runs the real wizard of this process on a thread of its own.
+class WizardSession : public WizardWindows {
+ public:
+  // Starts the wizard (with a splash window when asked) and waits for its frame.
+  explicit WizardSession(const WizardWorker& worker, bool with_splash = false);
+  ~WizardSession();
+  WizardSession(const WizardSession&) = delete;
+  WizardSession& operator=(const WizardSession&) = delete;
+
+  HWND splash() const { return splash_; }
   // Waits until the wizard has ended; its result then.
   bool WaitEnded(DWORD ms = 10000);
   WizardResult result() const { return result_; }
   bool ended() const { return ended_; }
 
  private:
-  std::atomic<DWORD> thread_id_{0};
+  std::atomic<DWORD> wizard_thread_{0};
   std::atomic<HWND> splash_{nullptr};
   std::atomic<bool> ended_{false};
   WizardResult result_ = WizardResult::kFailed;
-  HWND frame_ = nullptr;
   std::thread thread_;  // last: it starts with every member above already made
 };
 

@@ -78,6 +78,57 @@ void forget_product(const std::string& product, const char* run_value) {
   }
 }
 
+StartedProgram start_program(const std::string& command_line) {
+  std::string line = command_line;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return {};
+  }
+  CloseHandle(process.hThread);
+  return {process.hProcess, process.dwThreadId};
+}
+
+DWORD wait_for_exit(const StartedProgram& started, DWORD ms) {
+  DWORD code = 0xDEAD;
+  if (WaitForSingleObject(started.process, ms) == WAIT_OBJECT_0) {
+    GetExitCodeProcess(started.process, &code);
+  }
+  CloseHandle(started.process);
+  return code;
+}
+
+std::set<std::string> temporary_copies() {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  std::set<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(temp, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("zz~", 0) == 0) names.insert(entry.path().string());
+  }
+  return names;
+}
+
+std::set<std::string> copies_since(const std::set<std::string>& before) {
+  std::set<std::string> made;
+  for (const std::string& name : temporary_copies()) {
+    if (!before.count(name)) made.insert(name);
+  }
+  return made;
+}
+
+void delete_copy(const std::string& copy) {
+  for (int tries = 0; tries < 100 && !DeleteFileA(copy.c_str()); ++tries) Sleep(50);
+}
+
+bool hidden(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesA(path.string().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
 ScratchFolder::ScratchFolder(const std::string& name) {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,25 @@ size_t stream_offset(const BuiltSetup& built, size_t index);
 // uninstall entry, Run value `run_value`, the three file types), so that no later run
 // sees it as installed.
 void forget_product(const std::string& product, const char* run_value);
+
+// A program a test started: its process and main thread (null process: not started).
+struct StartedProgram {
+  HANDLE process = nullptr;
+  DWORD thread_id = 0;
+};
+StartedProgram start_program(const std::string& command_line);
+// Waits up to `ms` for the program to end and closes its handle; its exit code, or
+// 0xDEAD when it did not end.
+DWORD wait_for_exit(const StartedProgram& started, DWORD ms = 30000);
+
+// The "zz~" files in the temporary folder, where the uninstaller copies itself.
+std::set<std::string> temporary_copies();
+// The temporary copies made since `before` was taken.
+std::set<std::string> copies_since(const std::set<std::string>& before);
+// Deletes a temporary copy once the process that ran it has let go of it.
+void delete_copy(const std::string& copy);
+
+bool hidden(const fs::path& path);
 
 // A scratch folder below the temporary folder, removed at destruction.
 class ScratchFolder {

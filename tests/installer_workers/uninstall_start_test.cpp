@@ -10,56 +10,15 @@
 #include <string>
 
 #include "../installer_system/message_box_closer.h"
+#include "../installer_wizard/wizard_session.h"
 #include "engine/install_settings.h"
 #include "engine/uninstaller_file.h"
 #include "setup_fixture.h"
+#include "system/wizard_pages.h"
+#include "wizard/wizard_ids.h"
 
 namespace workers_test {
 namespace {
-
-struct Started {
-  HANDLE process = nullptr;
-  DWORD thread_id = 0;
-};
-
-Started start(const std::string& command_line) {
-  std::string line = command_line;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return {};
-  }
-  CloseHandle(process.hThread);
-  return {process.hProcess, process.dwThreadId};
-}
-
-DWORD finish(const Started& started) {
-  DWORD code = 0xDEAD;
-  if (WaitForSingleObject(started.process, 30000) == WAIT_OBJECT_0) {
-    GetExitCodeProcess(started.process, &code);
-  }
-  CloseHandle(started.process);
-  return code;
-}
-
-std::set<std::string> temporary_copies() {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  std::set<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(temp, ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("zz~", 0) == 0) names.insert(entry.path().string());
-  }
-  return names;
-}
-
-bool hidden(const fs::path& path) {
-  const DWORD attributes = GetFileAttributesA(path.string().c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN);
-}
 
 // A product installed in a scratch folder: two files and the uninstaller written from a
 // setup program built from bin/installer.exe, hidden as the install worker leaves it.
@@ -99,21 +58,25 @@ class InstalledProduct : public ::testing::Test {
 
 TEST_F(InstalledProduct, UninstallerHandsOverToATemporaryCopyWithItsFolder) {
   const std::set<std::string> before = temporary_copies();
-  ASSERT_EQ(finish(start("\"" + uninstaller().string() + "\"")), 0u);
+  ASSERT_EQ(wait_for_exit(start_program("\"" + uninstaller().string() + "\"")), 0u);
 
-  std::set<std::string> made;
-  for (const std::string& name : temporary_copies()) {
-    if (!before.count(name)) made.insert(name);
-  }
+  const std::set<std::string> made = copies_since(before);
   ASSERT_EQ(made.size(), 1u) << "one zz~ copy in the temporary folder";
-  const fs::path copy = *made.begin();
+  const std::string copy = *made.begin();
   EXPECT_EQ(read_bytes(copy), read_bytes(uninstaller()));
 
   // The copy runs in uninstall mode on the product folder: having read the log from the
-  // folder's "Uninstall.exe" it scans the folder, which clears every file's attributes.
-  for (int tries = 0; tries < 300 && hidden(uninstaller()); ++tries) Sleep(50);
-  EXPECT_FALSE(hidden(uninstaller()));
-  for (int tries = 0; tries < 100 && !DeleteFileA(copy.string().c_str()); ++tries) Sleep(50);
+  // folder's "Uninstall.exe" it offers that folder for removal.
+  installer::WizardWindows wizard;
+  ASSERT_TRUE(wizard.AttachToProgram(copy, 30000)) << "the copy shows the uninstall wizard";
+  ASSERT_TRUE(wizard.WaitForKind(installer::kUninstallOptionsPage));
+  EXPECT_EQ(wizard.PageText(installer::kUninstallFolderEdit), dir_.string());
+  // Leaving asks nothing and puts the uninstaller's hidden attribute back.
+  wizard.ClickFrame(installer::kCancelButton);
+  EXPECT_TRUE(wizard.WaitClosed(30000));
+  EXPECT_TRUE(hidden(uninstaller()));
+  EXPECT_TRUE(fs::exists(dir_ / "panecast.exe"));
+  delete_copy(copy);
 }
 
 TEST_F(InstalledProduct, FileHeldOpenStopsTheUninstallAtStartWithNothingDeleted) {
@@ -122,11 +85,12 @@ TEST_F(InstalledProduct, FileHeldOpenStopsTheUninstallAtStartWithNothingDeleted)
                             nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   // The installed uninstaller stands in for its temporary copy: same image, same log.
-  const Started run = start("\"" + uninstaller().string() + "\" \"" + dir_.string() + "\"");
+  const StartedProgram run =
+      start_program("\"" + uninstaller().string() + "\" \"" + dir_.string() + "\"");
   ASSERT_NE(run.process, nullptr);
   installer::MessageBoxCloser closer(run.thread_id, IDOK, 20000);
   const installer::SeenMessageBox& seen = closer.Seen();
-  EXPECT_EQ(finish(run), 0u);
+  EXPECT_EQ(wait_for_exit(run), 0u);
   CloseHandle(open);
 
   ASSERT_TRUE(seen.found);
@@ -142,12 +106,12 @@ TEST_F(InstalledProduct, UninstallerMovedToAnotherFolderFailsAtStart) {
   fs::create_directories(moved);
   SetFileAttributesA(uninstaller().string().c_str(), FILE_ATTRIBUTE_NORMAL);
   fs::copy_file(uninstaller(), moved / "Uninstall.exe");
-  const Started run =
-      start("\"" + (moved / "Uninstall.exe").string() + "\" \"" + moved.string() + "\"");
+  const StartedProgram run =
+      start_program("\"" + (moved / "Uninstall.exe").string() + "\" \"" + moved.string() + "\"");
   ASSERT_NE(run.process, nullptr);
   installer::MessageBoxCloser closer(run.thread_id, IDOK, 20000);
   const installer::SeenMessageBox& seen = closer.Seen();
-  EXPECT_EQ(finish(run), 0u);
+  EXPECT_EQ(wait_for_exit(run), 0u);
   ASSERT_TRUE(seen.found);
   EXPECT_EQ(from_936(seen.text), L"程序初始化失败！");
 }

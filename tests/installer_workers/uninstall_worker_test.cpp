@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../installer_integration/readback.h"
+#include "engine/in_use_scan.h"
 #include "engine/install_settings.h"
 #include "progress_page_window.h"
 #include "setup_fixture.h"
@@ -175,6 +176,41 @@ TEST_F(Uninstall, NamesLeadingOutOfTheFolderAndNonLinksAreNotDeleted) {
   add_link(install_settings().desktop_links, outside);
   ASSERT_TRUE(installer::uninstall_worker(page_.report()));
   EXPECT_TRUE(fs::exists(outside));
+}
+
+DWORD attributes_of(const fs::path& path) { return GetFileAttributesA(path.string().c_str()); }
+
+TEST_F(Uninstall, InUseScanLeavesAttributesAndRemovalClearsThemWhereItDeletes) {
+  // The scan runs before the user has agreed to anything, and the user may still leave:
+  // whatever it finds, every file keeps its attributes.
+  const fs::path listed_read_only = dir_ / "lib" / "panecast.dll";
+  SetFileAttributesA(listed_read_only.string().c_str(), FILE_ATTRIBUTE_READONLY);
+  const fs::path watched[] = {user_file_, listed_read_only, dir_ / "Uninstall.exe"};
+  DWORD before[3];
+  for (int i = 0; i < 3; ++i) before[i] = attributes_of(watched[i]);
+  ASSERT_TRUE(before[0] & FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(before[1] & FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(before[2] & FILE_ATTRIBUTE_HIDDEN);
+
+  const fs::path held = dir_ / "lib" / "codec" / "tiles.dll";
+  for (const bool hold : {true, false}) {
+    SCOPED_TRACE(hold ? "a file held open" : "nothing held");
+    HANDLE open = hold ? CreateFileA(held.string().c_str(), GENERIC_READ, 0, nullptr,
+                                     OPEN_EXISTING, 0, nullptr)
+                       : INVALID_HANDLE_VALUE;
+    ASSERT_EQ(open != INVALID_HANDLE_VALUE, hold);
+    const int found = installer::scan_folder_in_use(dir_.string().c_str());
+    if (hold) CloseHandle(open);
+    EXPECT_EQ(found, hold ? installer::kFolderInUse : 5);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(attributes_of(watched[i]), before[i]) << watched[i];
+  }
+
+  // Partial removal deletes the listed read-only file itself and leaves the user's as
+  // it was.
+  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  EXPECT_FALSE(fs::exists(listed_read_only));
+  EXPECT_FALSE(fs::exists(dir_ / "Uninstall.exe"));
+  EXPECT_EQ(attributes_of(user_file_), before[0]);
 }
 
 // The entries an installation of "UninstallWorkerTest" with main program
