@@ -47,7 +47,7 @@ std::vector<uint8_t> noise(size_t size, uint32_t seed) {
 
 bool build_setup(const std::string& description,
                  const std::vector<package_builder::PackageFile>& files, BuiltSetup& built,
-                 std::string& error) {
+                 std::string& error, bool show_server_page) {
   built.image = read_bytes(program_folder() / "installer.exe");
   if (built.image.size() < 4096) {
     error = "bin/installer.exe missing";
@@ -56,7 +56,8 @@ bool build_setup(const std::string& description,
   installer::InstallSettings product;
   if (!package_builder::read_description(description, product, error)) return false;
   built.setup = built.image;
-  return package_builder::build_setup_program(built.setup, product, files, false, error);
+  return package_builder::build_setup_program(built.setup, product, files, show_server_page,
+                                              error);
 }
 
 size_t stream_offset(const BuiltSetup& built, size_t index) {

@@ -33,11 +33,11 @@ struct BuiltSetup {
   uint32_t package_offset() const { return static_cast<uint32_t>(image.size()); }
 };
 
-// Builds a setup program from `description` and `files`; empty on failure (the test
-// then fails with `error`).
+// Builds a setup program from `description` and `files`, with the tasks page switched
+// on when asked; false on failure (the test then fails with `error`).
 bool build_setup(const std::string& description,
                  const std::vector<package_builder::PackageFile>& files, BuiltSetup& built,
-                 std::string& error);
+                 std::string& error, bool show_server_page = false);
 
 // Offset of the first byte of record `index`'s zlib stream in a built setup program.
 size_t stream_offset(const BuiltSetup& built, size_t index);

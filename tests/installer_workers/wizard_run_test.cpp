@@ -87,21 +87,28 @@ class WizardRun : public ::testing::Test {
  protected:
   void SetUp() override {
     forget();
+    build_product(false);
+  }
+  void TearDown() override { forget(); }
+
+  // The product with its shortcuts; with the tasks page when asked.
+  void build_product(bool tasks_page) {
     build(std::string(kProductHeader) + kShortcuts,
           {{"panecast.exe", noise(30000, 1)},
            {"lib\\panecast.dll", noise(9000, 2)},
            // A name the file system refuses: the file cannot be created.
            {"bad?.txt", {1, 2}},
            {"doc\\readme.txt", std::vector<uint8_t>(5000, 'r')},
-           {"Uninstall.exe", noise(700, 3)}});
+           {"Uninstall.exe", noise(700, 3)}},
+          tasks_page);
   }
-  void TearDown() override { forget(); }
 
   void build(const std::string& description,
-             const std::vector<package_builder::PackageFile>& files) {
+             const std::vector<package_builder::PackageFile>& files, bool tasks_page) {
     files_ = files;
+    tasks_page_ = tasks_page;
     std::string error;
-    ASSERT_TRUE(build_setup(description, files_, built_, error)) << error;
+    ASSERT_TRUE(build_setup(description, files_, built_, error, tasks_page)) << error;
     write_bytes(setup_path(), built_.setup);
   }
 
@@ -129,7 +136,8 @@ class WizardRun : public ::testing::Test {
   }
 
   // Starts setup.exe and walks its wizard to the ready page: the licence accepted, this
-  // test's folder typed in place of the proposed one, the program-menu folder kept.
+  // test's folder typed in place of the proposed one, the program-menu folder and the
+  // icon choices kept, a server address typed when the tasks page is there.
   void walk_to_ready_page(StartedProgram& setup, WizardWindows& wizard, bool menu_page) {
     setup = start_program(quoted(setup_path()));
     ASSERT_NE(setup.process, nullptr);
@@ -153,6 +161,21 @@ class WizardRun : public ::testing::Test {
     if (menu_page) {
       ASSERT_TRUE(wizard.WaitForKind(installer::kMenuFolderPage));
       EXPECT_EQ(wizard.PageText(installer::kMenuFolderEdit), kMenuFolder);
+      wizard.ClickFrame(installer::kNextButton);
+    }
+    if (tasks_page_) {
+      // Only the desktop group has shortcuts in the package.
+      ASSERT_TRUE(wizard.WaitForKind(installer::kTasksPage));
+      const std::pair<int, bool> icon_boxes[] = {{installer::kStartMenuIconCheck, false},
+                                                 {installer::kDesktopIconCheck, true},
+                                                 {installer::kQuickLaunchIconCheck, false}};
+      for (const auto& [box, offered] : icon_boxes) {
+        EXPECT_EQ(enabled(wizard.PageControl(box)), offered) << box;
+        EXPECT_EQ(SendMessageA(wizard.PageControl(box), BM_GETCHECK, 0, 0),
+                  offered ? BST_CHECKED : BST_UNCHECKED)
+            << box;
+      }
+      wizard.TypeInto(installer::kAddressEdit, "10.0.0.8");
       wizard.ClickFrame(installer::kNextButton);
     }
     ASSERT_TRUE(wizard.WaitForKind(installer::kReadyPage));
@@ -212,9 +235,11 @@ class WizardRun : public ::testing::Test {
   fs::path dir_ = scratch_.path() / "Product";
   std::vector<package_builder::PackageFile> files_;
   BuiltSetup built_;
+  bool tasks_page_ = false;
 };
 
 TEST_F(WizardRun, InstallsThroughEveryPage) {
+  build_product(true);
   // A read-only file from an earlier installation is overwritten.
   fs::create_directories(dir_);
   write_bytes(dir_ / "panecast.exe", {9});
@@ -339,12 +364,61 @@ TEST_F(WizardRun, UninstallerRemovesWhatWasChosen) {
   }
 }
 
+TEST_F(WizardRun, StartThatStopsBeforeTheWizardChangesNothing) {
+  struct Case {
+    const char* name;
+    bool truncate_package;
+    const char* earlier_version;  // of the same product in the registry; null: none
+    int answer;
+    const wchar_t* text_start;
+  };
+  const Case cases[] = {
+      {"package cut inside its header", true, nullptr, IDOK, L"程序初始化失败！"},
+      {"newer version installed, continuing declined", false, "v9.0", IDCANCEL,
+       L"系统检测到您机器上安装过一个比较新的版本"},
+  };
+  const std::string proposed = shell_folder(CSIDL_PROGRAM_FILES) + "\\Zelnor\\WizardRun";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forget();
+    std::vector<uint8_t> setup = built_.setup;
+    if (c.truncate_package) setup.resize(built_.package_offset() + 500);
+    write_bytes(setup_path(), setup);
+    if (c.earlier_version) {
+      HKEY key = nullptr;
+      ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProductKey.c_str(), 0, nullptr, 0,
+                                KEY_SET_VALUE, nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      const std::pair<const char*, std::string> values[] = {
+          {"InstallPath", dir()}, {"Version", c.earlier_version}, {"GUID", kGuid}};
+      for (const auto& [name, data] : values) {
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                       DWORD(data.size() + 1));
+      }
+      RegCloseKey(key);
+    }
+
+    const StartedProgram setup_run = start_program(quoted(setup_path()));
+    ASSERT_NE(setup_run.process, nullptr);
+    MessageBoxCloser closer(setup_run.thread_id, c.answer, 30000);
+    const installer::SeenMessageBox& seen = closer.Seen();
+    EXPECT_EQ(wait_for_exit(setup_run), 0u);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(from_936(seen.text).rfind(c.text_start, 0), 0u) << from_936(seen.text);
+    EXPECT_FALSE(fs::exists(dir_));
+    EXPECT_FALSE(fs::exists(proposed));
+    EXPECT_FALSE(file_exists(desktop_link()));
+  }
+}
+
 TEST_F(WizardRun, CorruptStreamStopsTheInstallationWithOnlyCancelLeft) {
   // No shortcut tables, so that the records sit where stream_offset looks, and the
   // program-menu page is left out.
-  build(kProductHeader, {{"panecast.exe", noise(3000, 1)},
-                         {"lib\\panecast.dll", noise(9000, 2)},
-                         {"Uninstall.exe", noise(700, 3)}});
+  build(kProductHeader,
+        {{"panecast.exe", noise(3000, 1)},
+         {"lib\\panecast.dll", noise(9000, 2)},
+         {"Uninstall.exe", noise(700, 3)}},
+        false);
   built_.setup[stream_offset(built_, 1) + 40] ^= 0xFF;
   write_bytes(setup_path(), built_.setup);
 
