@@ -32,7 +32,10 @@ OwnedIcon LoadCursorFromCurrentDirectory(const wchar_t* relative) {
 }  // namespace
 
 Attendee::Attendee()
-    : pointer_cursor_(LoadCursorFromCurrentDirectory(L"annotate\\int.cur")),
+    : unshared_brush_(CreateSolidBrush(kUnsharedColour)),
+      hidden_brush_(CreateHatchBrush(HS_DIAGCROSS, kHiddenHatchColour)),
+      decoder_([] { return uint32_t(GetTickCount()); }),
+      pointer_cursor_(LoadCursorFromCurrentDirectory(L"annotate\\int.cur")),
       pressed_pointer_cursor_(LoadCursorFromCurrentDirectory(L"annotate\\intf.cur")) {}
 
 Attendee::~Attendee() {
@@ -121,9 +124,9 @@ bool Attendee::IdsMatch() const {
          std::memcmp(own_id_, controller_id_, own_id_length_) == 0;
 }
 
-bool Attendee::controls_presenter() const { return rc_state_ == RC_CONTROL && IdsMatch(); }
+bool Attendee::ControlsPresenter() const { return rc_state_ == RC_CONTROL && IdsMatch(); }
 
-bool Attendee::BeginKeyFrame(HDC reference, int width, int height) {
+PixelPicture* Attendee::BeginKeyFrame(int width, int height) {
   composition_.Release();
   display_.Release();
   frame_width_ = frame_height_ = 0;
@@ -140,9 +143,11 @@ bool Attendee::BeginKeyFrame(HDC reference, int width, int height) {
     h.biCompression = BI_RGB;
   }
 
+  // Surfaces compatible with the display window (or the screen without one).
+  WindowDc reference(display_window_);
   bool ok = bitmap_description_ && width > 0 && height > 0 && width <= kMaxFrameSide &&
-            height <= kMaxFrameSide && composition_.Create(reference, width, height) &&
-            display_.Create(reference, width, height);
+            height <= kMaxFrameSide && composition_.Create(reference.get(), width, height) &&
+            display_.Create(reference.get(), width, height);
   if (ok) {
     frame_width_ = width;
     frame_height_ = height;
@@ -151,26 +156,95 @@ bool Attendee::BeginKeyFrame(HDC reference, int width, int height) {
     display_.Release();
   }
   if (display_window_) FitScrollBars();
-  return ok;
+  return composition_.pixels();
 }
 
-void Attendee::CopyCompositionToDisplay(HRGN region) {
+bool Attendee::UseCursor(uint32_t id, FramePoint* hot_spot) {
+  HCURSOR cursor = cursor_cache_.Find(id);
+  if (!cursor) return false;
+  remote_cursor_ = cursor;
+  *hot_spot = HotSpotOf(cursor);
+  return true;
+}
+
+bool Attendee::AddCursor(uint32_t id, FramePoint hot_spot, const DibImage& mask,
+                         const DibImage* colour, FramePoint* made_hot_spot) {
+  if (!bitmap_description_) return false;
+  WindowDc reference(display_window_);
+  OwnedMemoryDc memory(CreateCompatibleDC(reference.get()));
+  OwnedBitmap bitmaps[2];
+  const DibImage* parts[2] = {&mask, colour};
+  BitmapDescription& d = *bitmap_description_;
+  for (int i = 0; i < 2; ++i) {
+    if (!parts[i]) continue;
+    const DibImage& part = *parts[i];
+    d.header.biBitCount = WORD(part.bits_per_pixel);
+    d.header.biWidth = part.width;
+    d.header.biHeight = part.height;
+    d.header.biSizeImage = 0;
+    for (int c = 0; c < 256; ++c) {
+      const uint32_t rgb = part.palette ? part.palette[c] : 0;
+      d.colors[c] = RGBQUAD{BYTE(rgb), BYTE(rgb >> 8), BYTE(rgb >> 16), 0};
+    }
+    bitmaps[i].reset(CreateCompatibleBitmap(reference.get(), part.width, part.height));
+    if (!bitmaps[i]) return false;
+    SelectedObject selected(memory.get(), bitmaps[i].get());
+    SetDIBitsToDevice(memory.get(), 0, 0, part.width, part.height, 0, 0, 0, part.height,
+                      part.pixels, d.info(), DIB_RGB_COLORS);
+  }
+  ICONINFO info = {};
+  info.fIcon = FALSE;
+  info.xHotspot = DWORD(hot_spot.x);
+  info.yHotspot = DWORD(hot_spot.y);
+  info.hbmMask = bitmaps[0].get();
+  info.hbmColor = bitmaps[1].get();
+  HCURSOR added = cursor_cache_.Add(id, OwnedIcon(CreateIconIndirect(&info)));
+  if (!added) return false;
+  remote_cursor_ = added;
+  *made_hot_spot = HotSpotOf(added);
+  return true;
+}
+
+FramePoint Attendee::HotSpotOf(HCURSOR cursor) {
+  ICONINFO info;
+  if (!GetIconInfo(cursor, &info)) return FramePoint();
+  // GetIconInfo hands out copies of the bitmaps.
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  return FramePoint{LONG(info.xHotspot), LONG(info.yHotspot)};
+}
+
+void Attendee::Show(const FrameUpdate& update) {
   if (!display_.dc()) return;
-  size_t count = 0;
-  const RECT* r = region_rectangles_.Read(region, &count);
-  for (size_t i = 0; i < count; ++i)
-    BitBlt(display_.dc(), r[i].left, r[i].top, r[i].right - r[i].left, r[i].bottom - r[i].top,
-           composition_.dc(), r[i].left, r[i].top, SRCCOPY);
-}
-
-void Attendee::PresentRegion(HDC window_dc, HRGN region) {
-  if (!display_.dc() || !window_dc) return;
-  POINT offset = ScreenOffset();
-  size_t count = 0;
-  const RECT* r = region_rectangles_.Read(region, &count);
-  for (size_t i = 0; i < count; ++i)
-    BitBlt(window_dc, r[i].left - offset.x, r[i].top - offset.y, r[i].right - r[i].left,
-           r[i].bottom - r[i].top, display_.dc(), r[i].left, r[i].top, SRCCOPY);
+  if (update.changed)
+    for (const ScreenRect& r : *update.changed)
+      BitBlt(display_.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, composition_.dc(),
+             r.left, r.top, SRCCOPY);
+  if (update.draw_cursor && remote_cursor_)
+    DrawIconEx(display_.dc(), update.cursor_corner.x, update.cursor_corner.y, remote_cursor_, 0,
+               0, 0, nullptr, DI_NORMAL | DI_COMPAT);
+  WindowDc window(display_window_);
+  const POINT offset = ScreenOffset();
+  // Masks go on the display surface and straight onto the window, like the update.
+  const struct {
+    const ScreenRegion* region;
+    HBRUSH brush;
+  } masks[] = {{update.unshared, unshared_brush_.get()}, {update.hidden, hidden_brush_.get()}};
+  for (const auto& mask : masks) {
+    if (!mask.region) continue;
+    for (const ScreenRect& r : *mask.region) {
+      RECT on_display = {r.left, r.top, r.right, r.bottom};
+      FillRect(display_.dc(), &on_display, mask.brush);
+      if (!display_window_) continue;
+      RECT on_window = {r.left - offset.x, r.top - offset.y, r.right - offset.x,
+                        r.bottom - offset.y};
+      FillRect(window.get(), &on_window, mask.brush);
+    }
+  }
+  if (!display_window_ || !update.present) return;
+  for (const ScreenRect& r : *update.present)
+    BitBlt(window.get(), r.left - offset.x, r.top - offset.y, r.right - r.left, r.bottom - r.top,
+           display_.dc(), r.left, r.top, SRCCOPY);
 }
 
 }  // namespace panecast

@@ -8,28 +8,27 @@
 // and keyboard messages into remote-control commands for the client's callback. Every
 // message is passed on to the window's own procedure afterwards.
 //
-// What the packet decoder uses, all on the display window's thread:
-//   BeginKeyFrame(dc, w, h)   at every key frame: both surfaces re-created all black at
-//                             w x h (compatible with `dc`, the display window's DC), the
-//                             bitmap description reset (40-byte header, planes 1, 16 bits,
-//                             no compression, 256 zero colours), the cursor cache emptied,
-//                             no remote cursor, scroll bars fitted to the new size. False
-//                             when the size is out of range or the system cannot provide
-//                             the surfaces: then there is no frame and the window shows
-//                             the fill until the next key frame.
-//   composition_dc()          the decoded screen (tiles are drawn here); null before a frame.
+// It is the display of its packet decoder (frame_display.h), over GDI, on the display
+// window's thread:
+//   BeginKeyFrame(w, h)       at every key frame: both surfaces re-created all black at
+//                             w x h (32-bit DIB sections; the decoder writes the
+//                             composition's pixels), the bitmap description reset
+//                             (40-byte header, planes 1, 16 bits, no compression, 256 zero
+//                             colours), the cursor cache emptied, no remote cursor, scroll
+//                             bars fitted to the new size. Null when the size is out of
+//                             range or the system cannot provide the surfaces: then there
+//                             is no frame and the window shows the fill until the next
+//                             key frame.
+//   UseCursor, AddCursor      the presenter's cursor shapes, made once per identifier.
+//   Show(update)              copies the update from the composition to the display
+//                             surface, draws the remote cursor and the masks there, and
+//                             puts the update on the window, shifted by ScreenOffset().
+//   composition_dc()          the decoded screen; null before a frame.
 //   display_dc()              composition + cursor + masks; WM_PAINT copies from here.
-//   bitmap_description()      header + 256 colours shared by all tiles and cursors of the
-//                             frame; null before the first key frame.
-//   CopyCompositionToDisplay  copies a region (frame coordinates) between the surfaces.
-//   PresentRegion(dc, rgn)    puts a region (frame coordinates) of the display surface on
-//                             the window, shifted by ScreenOffset().
 //   ScreenOffset()            scroll position minus centring offset: frame point (fx, fy)
 //                             shows at window point (fx - x, fy - y). Painting, the decoder
 //                             and the commands all use this one computation.
 //   FitScrollBars()           the bars for the current frame size and window.
-//   SetRemoteControl          the state and controller id from a packet.
-//   cursor_cache(), set_remote_cursor(), remote_cursor(), controls_presenter().
 #pragma once
 
 #include <windows.h>
@@ -39,8 +38,8 @@
 
 #include "attendee/cursor_cache.h"
 #include "attendee/desktop_decoder.h"
+#include "attendee/frame_display.h"
 #include "attendee/frame_surface.h"
-#include "region_rectangles.h"
 #include "gdi_handles.h"
 #include "panecast_api.h"
 #include "remote/rc_command.h"
@@ -54,14 +53,18 @@ struct BitmapDescription {
   BITMAPINFO* info() { return reinterpret_cast<BITMAPINFO*>(this); }
 };
 
-class Attendee {
+class Attendee : public FrameDisplay {
  public:
   // Largest frame side accepted from a key frame; far above any presenter's screen.
   static constexpr int kMaxFrameSide = 16384;
   // The display window's property that leads its procedure to the attendee.
   static constexpr wchar_t kWindowProperty[] = L"AttendeeObj";
-  // The fill of a window that has not received a key frame yet (a COLORREF).
+  // The fill of a window that has not received a key frame yet, and of the parts of the
+  // frame outside every shared window (COLORREFs); shared windows hidden by others are
+  // cross-hatched.
   static constexpr COLORREF kNoFrameColour = 0xA56E3A;
+  static constexpr COLORREF kUnsharedColour = 0xA56E3A;
+  static constexpr COLORREF kHiddenHatchColour = 0x00FF00;
 
   // Loads the pointer cursors from "annotate\int.cur" and "annotate\intf.cur" under the
   // current directory; a file that cannot be loaded leaves that cursor empty.
@@ -84,27 +87,30 @@ class Attendee {
     command_value_ = value;
   }
   void set_draw_all_once(bool on) { draw_all_once_ = on; }
-  bool draw_all_once() const { return draw_all_once_; }
+  bool DrawAllOnce() const override { return draw_all_once_; }
 
   // Remote-control state and controller id as the packets told them, with the export's
   // rules for a missing or short buffer.
   bool GetRemoteControlStatus(uint8_t* state, uint8_t* buffer, uint32_t* size) const;
   // A packet's remote-control record. For RC_CONTROL and RC_POINTER the id replaces the
-  // controller id; other states keep it. An id over 512 bytes is refused (false, nothing
+  // controller id; other states keep it. An id over 512 bytes is refused (nothing
   // changes): a cut id could match another attendee.
-  bool SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length);
+  bool SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length) override;
   uint8_t remote_state() const { return rc_state_; }
   // This attendee drives the presenter: state RC_CONTROL and the ids match.
-  bool controls_presenter() const;
+  bool ControlsPresenter() const override;
 
-  bool BeginKeyFrame(HDC reference, int width, int height);
+  PixelPicture* BeginKeyFrame(int width, int height) override;
+  bool UseCursor(uint32_t id, FramePoint* hot_spot) override;
+  bool AddCursor(uint32_t id, FramePoint hot_spot, const DibImage& mask, const DibImage* colour,
+                 FramePoint* made_hot_spot) override;
+  void Show(const FrameUpdate& update) override;
+
   int frame_width() const { return frame_width_; }
   int frame_height() const { return frame_height_; }
   HDC composition_dc() const { return composition_.dc(); }
   HDC display_dc() const { return display_.dc(); }
   BitmapDescription* bitmap_description() { return bitmap_description_.get(); }
-  void CopyCompositionToDisplay(HRGN region);
-  void PresentRegion(HDC window_dc, HRGN region);
   POINT ScreenOffset() const;
   void FitScrollBars();
 
@@ -112,7 +118,6 @@ class Attendee {
   // Applies the packets ShowDesktop hands over.
   DesktopDecoder& decoder() { return decoder_; }
   // The presenter's current cursor shape (owned by the cursor cache), or null.
-  void set_remote_cursor(HCURSOR cursor) { remote_cursor_ = cursor; }
   HCURSOR remote_cursor() const { return remote_cursor_; }
 
  private:
@@ -124,6 +129,8 @@ class Attendee {
   static void ClearWindow(HWND window);
 
   bool IdsMatch() const;
+  // The hot spot as the cursor itself tells it.
+  static FramePoint HotSpotOf(HCURSOR cursor);
   void FitScrollBars(int vertical_page);
   void Paint(HWND window);
   void Scroll(HWND window, int bar, int request);
@@ -149,7 +156,7 @@ class Attendee {
   FrameSurface composition_;
   FrameSurface display_;
   std::unique_ptr<BitmapDescription> bitmap_description_;
-  RegionRectangles region_rectangles_;
+  OwnedBrush unshared_brush_, hidden_brush_;
 
   bool draw_all_once_ = false;
   uint8_t rc_state_ = 3;  // RC_IDLE

@@ -1,8 +1,10 @@
 #include "attendee/desktop_decoder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
-#include "attendee/attendee.h"
+#include "attendee/tile_painter.h"
 #include "packet/packet_layout.h"
 
 namespace panecast {
@@ -10,229 +12,199 @@ namespace panecast {
 namespace {
 
 constexpr int kCursorBoxSide = 64;
-constexpr COLORREF kUnsharedColour = 0xA56E3A;
-constexpr COLORREF kHiddenHatchColour = 0x00FF00;
-constexpr uint32_t kSharingSelectedProcesses = 0xFFFFFFFFu;
 
-void Empty(HRGN r) { SetRectRgn(r, 0, 0, 0, 0); }
-
-void AddRect(HRGN to, HRGN scratch, int left, int top, int right, int bottom) {
-  SetRectRgn(scratch, left, top, right, bottom);
-  CombineRgn(to, to, scratch, RGN_OR);
+ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
 }
 
 }  // namespace
 
-DesktopDecoder::DesktopDecoder(WindowTracker::TickSource ticks) : tracker_(ticks) {
-  for (OwnedRegion* r : {&packet_tiles_, &frame_tiles_, &update_, &frame_update_, &work_,
-                         &shared_, &hidden_, &outside_})
-    r->reset(CreateRectRgn(0, 0, 0, 0));
-  unshared_brush_.reset(CreateSolidBrush(kUnsharedColour));
-  hidden_brush_.reset(CreateHatchBrush(HS_DIAGCROSS, kHiddenHatchColour));
-}
+DesktopDecoder::DesktopDecoder(WindowTracker::TickSource ticks) : tracker_(std::move(ticks)) {}
 
-bool DesktopDecoder::Apply(Attendee& a, uint8_t* packet, uint32_t length) {
+bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t length) {
   if (!ConvertToHostOrder(packet, length)) return false;
   PacketView v;
   if (!ParsePacket(packet, length, &v)) return false;
-  if (!v.key_frame && !have_frame_) return false;  // nothing to apply it to yet
+  if (!v.key_frame && !composition_) return false;  // nothing to apply it to yet
 
-  // Frames are drawn compatible with the display window (or the screen without one).
-  HWND window = a.display_window();
-  WindowDc dc(window);
   previous_completed_ = packet_completes_;
   packet_completes_ = !(v.flags & kFlagMorePieces);
   if (v.key_frame) {
     previous_completed_ = true;
-    StartKeyFrame(a, dc.get(), v);
+    StartKeyFrame(display, v);
   }
-  if (!have_frame_ || version_ >= 2) return have_frame_;
+  if (!composition_ || version_ >= 2) return composition_ != nullptr;
 
-  const int w = a.frame_width(), h = a.frame_height();
   if (const SectionSpan& s = v.section(kSectionRemoteControl)) {
     RemoteControlFields rc;
-    if (ReadRemoteControl(s, &rc)) a.SetRemoteControl(rc.state, rc.id, rc.id_length);
+    if (ReadRemoteControl(s, &rc)) display.SetRemoteControl(rc.state, rc.id, rc.id_length);
   }
   if (const SectionSpan& s = v.section(kSectionWindowList)) tracker_.RebuildCurrent(s);
-  if (!v.key_frame && previous_completed_) tracker_.PredictMoves(a.composition_dc(), w, h);
+  if (!v.key_frame && previous_completed_) tracker_.PredictMoves(*composition_, width_, height_);
   if (previous_completed_) {
-    Empty(frame_tiles_.get());
-    Empty(frame_update_.get());
+    frame_tiles_.Clear();
+    frame_update_.Clear();
   }
-  Empty(packet_tiles_.get());
+  packet_tiles_.Clear();
   packet_band_ = last_band_;
-  if (const SectionSpan& s = v.section(kSectionTiles)) ApplyTiles(a, s);
-  if (const SectionSpan& s = v.section(kSectionCursor)) ApplyCursor(a, dc.get(), s);
+  if (const SectionSpan& s = v.section(kSectionTiles)) ApplyTiles(s);
+  if (const SectionSpan& s = v.section(kSectionCursor)) ApplyCursor(display, s);
 
   // This packet's update: what prediction painted and its tiles, within its bands.
-  const int band_height = std::max(1, h >> 4);
-  HRGN update = update_.get(), work = work_.get();
-  tracker_.PredictedRegion(update);
-  CombineRgn(update, update, packet_tiles_.get(), RGN_OR);
+  const int band_height = std::max(1, height_ >> 4);
+  update_.CopyFrom(tracker_.predicted());
+  update_.Unite(packet_tiles_);
   const int y1 = previous_completed_ ? 0 : (last_band_ + 1) * band_height;
   // A piece without tiles keeps the band of the piece before it.
-  const int y2 = packet_completes_ ? h : (packet_band_ + 1) * band_height;
+  const int y2 = packet_completes_ ? height_ : (packet_band_ + 1) * band_height;
   if (!(previous_completed_ && packet_completes_)) last_band_ = packet_band_;
-  SetRectRgn(work, 0, y1, w, y2);
-  CombineRgn(update, update, work, RGN_AND);
-  RECT box;
-  HRGN clip = outside_.get();
-  SetRectRgn(clip, 0, 0, w, y2);
+  update_.IntersectRect({0, y1, width_, y2});
+  // The old cursor box is repainted (erasing the cursor drawn there), the new one drawn.
+  const ScreenRect clip = {0, 0, width_, y2};
+  ScreenRect box;
   if (cursor_drawn_) {
-    SetRectRgn(work, drawn_box_.x, drawn_box_.y, drawn_box_.x + kCursorBoxSide,
-               drawn_box_.y + kCursorBoxSide);
-    CombineRgn(work, work, clip, RGN_AND);
-    CombineRgn(update, update, work, RGN_OR);
+    work_.SetRect(Intersection(
+        {drawn_box_.x, drawn_box_.y, drawn_box_.x + kCursorBoxSide, drawn_box_.y + kCursorBoxSide},
+        clip));
+    update_.Unite(work_);
   }
-  if (CursorBox(&box)) {
-    SetRectRgn(work, box.left, box.top, box.right, box.bottom);
-    CombineRgn(work, work, clip, RGN_AND);
-    CombineRgn(update, update, work, RGN_OR);
+  const bool cursor = CursorBox(&box);
+  if (cursor) {
+    work_.SetRect(Intersection(box, clip));
+    update_.Unite(work_);
   }
-  CombineRgn(frame_update_.get(), frame_update_.get(), update, RGN_OR);
+  frame_update_.Unite(update_);
 
-  a.CopyCompositionToDisplay(update);
-  if (a.remote_cursor() && !a.controls_presenter())
-    DrawIconEx(a.display_dc(), cursor_pos_.x - hot_spot_.x, cursor_pos_.y - hot_spot_.y,
-               a.remote_cursor(), 0, 0, 0, nullptr, DI_NORMAL | DI_COMPAT);
-  if (app_share_) MaskUnshared(a, window ? dc.get() : nullptr);
-  if (window) {
-    if (!a.draw_all_once())
-      a.PresentRegion(dc.get(), update);
-    else if (packet_completes_)
-      a.PresentRegion(dc.get(), frame_update_.get());
+  FrameUpdate shown;
+  shown.changed = &update_;
+  shown.draw_cursor = cursor && !display.ControlsPresenter();
+  shown.cursor_corner = FramePoint{box.left, box.top};
+  if (app_share_) {
+    ComputeMasks();
+    shown.unshared = &unshared_;
+    shown.hidden = &hidden_;
   }
-  cursor_drawn_ = CursorBox(&box);
-  if (cursor_drawn_) drawn_box_ = POINT{box.left, box.top};
+  if (!display.DrawAllOnce())
+    shown.present = &update_;
+  else if (packet_completes_)
+    shown.present = &frame_update_;
+  display.Show(shown);
+  cursor_drawn_ = cursor;
+  if (cursor_drawn_) drawn_box_ = FramePoint{box.left, box.top};
 
   if (const SectionSpan& s = v.section(kSectionWindowCache)) {
     CacheEntryReader entries(s);
     if (entries.ok() && entries.count() > 0 && tracker_.ApplyCacheSection(s))
-      tracker_.UpdateCache(a.composition_dc(), frame_tiles_.get(), w, h, TrackerSide::kAttendee);
+      tracker_.UpdateCache(*composition_, frame_tiles_, width_, height_, TrackerSide::kAttendee);
   }
   if (packet_completes_) tracker_.KeepAsPrevious();
   return true;
 }
 
-void DesktopDecoder::StartKeyFrame(Attendee& a, HDC dc, const PacketView& v) {
-  have_frame_ = a.BeginKeyFrame(dc, v.key.screen_width, v.key.screen_height);
+void DesktopDecoder::StartKeyFrame(FrameDisplay& display, const PacketView& v) {
+  composition_ = display.BeginKeyFrame(v.key.screen_width, v.key.screen_height);
+  width_ = composition_ ? composition_->width() : 0;
+  height_ = composition_ ? composition_->height() : 0;
+  bits_per_pixel_ = 16;
+  std::memset(palette_, 0, sizeof(palette_));
   version_ = v.key.version;
-  app_share_ = v.key.app_share == kSharingSelectedProcesses;
-  remote_cursor_ = nullptr;
+  app_share_ = v.key.app_share == kAppShareOn;
+  has_cursor_ = false;
   cursor_drawn_ = false;
-  drawn_box_ = POINT{-1, -1};
+  drawn_box_ = FramePoint{-1, -1};
   last_band_ = 0;
   tracker_.Reset();
-  if (!have_frame_ || version_ >= 2) return;
+  if (!composition_ || version_ >= 2) return;
   if (const SectionSpan& s = v.section(kSectionPalette)) {
     const uint8_t* bgr;
     uint16_t count;
-    if (ReadPalette(s, &bgr, &count)) {
-      RGBQUAD* colours = a.bitmap_description()->colors;
+    if (ReadPalette(s, &bgr, &count))
       for (uint16_t i = 0; i < count; ++i)
-        colours[i] = RGBQUAD{bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2], 0};
-    }
+        palette_[i] = uint32_t(bgr[3 * i]) | (uint32_t(bgr[3 * i + 1]) << 8) |
+                      (uint32_t(bgr[3 * i + 2]) << 16);
   }
 }
 
-bool DesktopDecoder::DecodeBitmap(Attendee& a, uint8_t format, const uint8_t* data, size_t length,
-                                  int width, int height, uint8_t* coding) {
-  BITMAPINFOHEADER& h = a.bitmap_description()->header;
-  if (int depth = DepthFromCode(FormatDepthCode(format))) h.biBitCount = WORD(depth);
+void DesktopDecoder::TakeDepth(uint8_t format) {
+  if (int depth = DepthFromCode(FormatDepthCode(format))) bits_per_pixel_ = depth;
+}
+
+bool DesktopDecoder::DecodeBitmap(uint8_t format, const uint8_t* data, size_t length, int width,
+                                  int height, GrowableBuffer& out, DibImage* image,
+                                  uint8_t* coding) {
   *coding = FormatCoding(format);
-  const size_t size = DecodedTileSize(width, height, h.biBitCount);
+  const size_t size = DecodedTileSize(width, height, bits_per_pixel_);
   if (size == 0) return false;
-  decoded_.Clear();
-  if (!decoded_.Extend(size)) return false;
-  if (tile_decoder_.Decode(*coding, data, length, width, height, h.biBitCount, decoded_.data(),
+  out.Clear();
+  if (!out.Extend(size)) return false;
+  if (tile_decoder_.Decode(*coding, data, length, width, height, bits_per_pixel_, out.data(),
                            size) != TileDecodeResult::kOk)
     return false;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biSizeImage = DWORD(size);
+  *image = DibImage{out.data(), width, height, bits_per_pixel_, palette_};
   return true;
 }
 
-void DesktopDecoder::ApplyTiles(Attendee& a, const SectionSpan& tiles) {
+void DesktopDecoder::ApplyTiles(const SectionSpan& tiles) {
   TileReader reader(tiles);
   TileHeader t;
   const uint8_t* data;
-  HDC composition = a.composition_dc();
+  tile_rects_.clear();
   while (reader.Next(&t, &data)) {
     packet_band_ = t.band;
+    TakeDepth(t.format);
+    const ScreenRect rect = {int16_t(t.x), int16_t(t.y), int16_t(t.x) + t.width,
+                             int16_t(t.y) + t.height};
+    // Tiles lie within the presenter's screen; one that does not is no part of it, and
+    // its size is not to be trusted with memory. A tile that does not decode is left out
+    // too: the picture keeps what it had there.
+    if (rect.left < 0 || rect.top < 0 || rect.right > width_ || rect.bottom > height_) continue;
+    DibImage image;
     uint8_t coding;
-    // A tile that does not decode is left out; the picture keeps what it had there.
-    if (!DecodeBitmap(a, t.format, data, t.data_length, t.width, t.height, &coding)) continue;
-    const int x = int16_t(t.x), y = int16_t(t.y);
-    const int depth = a.bitmap_description()->header.biBitCount;
-    const DWORD rop = TileAppliesByXor(coding, depth) ? SRCINVERT : SRCCOPY;
-    StretchDIBits(composition, x, y, t.width, t.height, 0, 0, t.width, t.height, decoded_.data(),
-                  a.bitmap_description()->info(), DIB_RGB_COLORS, rop);
-    AddRect(packet_tiles_.get(), work_.get(), x, y, x + t.width, y + t.height);
-    AddRect(frame_tiles_.get(), work_.get(), x, y, x + t.width, y + t.height);
+    if (!DecodeBitmap(t.format, data, t.data_length, t.width, t.height, decoded_, &image, &coding))
+      continue;
+    PaintTile(*composition_, rect.left, rect.top, image,
+              TileAppliesByXor(coding, image.bits_per_pixel));
+    tile_rects_.push_back(rect);
   }
+  packet_tiles_.SetRects(tile_rects_.data(), tile_rects_.size());
+  frame_tiles_.Unite(packet_tiles_);
 }
 
-HCURSOR DesktopDecoder::BuildCursor(Attendee& a, HDC dc, const CursorHead& c, const uint8_t* mask,
-                                    const uint8_t* colour) {
-  if (!(c.flags & kCursorHasMask)) return nullptr;  // no cursor can be made without a mask
-  OwnedMemoryDc memory(CreateCompatibleDC(dc));
-  OwnedBitmap bitmaps[2];
-  const struct {
-    bool present;
-    const uint8_t* data;
-    uint16_t length;
-    uint8_t width, height;
-  } parts[2] = {{true, mask, c.mask_length, c.mask_width, c.mask_height},
-                {(c.flags & kCursorHasColour) != 0, colour, c.colour_length, c.colour_width,
-                 c.colour_height}};
-  for (int i = 0; i < 2; ++i) {
-    if (!parts[i].present) continue;
+void DesktopDecoder::ApplyCursor(FrameDisplay& display, const SectionSpan& section) {
+  CursorHead c;
+  const uint8_t *mask_data, *colour_data;
+  if (!ReadCursor(section, &c, &mask_data, &colour_data)) return;
+  FramePoint hot_spot;
+  if (display.UseCursor(c.cursor_id, &hot_spot)) {
+    has_cursor_ = true;
+    hot_spot_ = hot_spot;
+  } else if (c.flags & (kCursorHasMask | kCursorHasColour)) {
+    TakeDepth(c.format);
+    const bool has_colour = (c.flags & kCursorHasColour) != 0;
+    DibImage mask, colour;
     uint8_t coding;
-    if (!DecodeBitmap(a, c.format, parts[i].data, parts[i].length, parts[i].width,
-                      parts[i].height, &coding) ||
-        (coding != kCodingJpeg && coding != kCodingZlib))
-      return nullptr;
-    bitmaps[i].reset(CreateCompatibleBitmap(dc, parts[i].width, parts[i].height));
-    if (!bitmaps[i]) return nullptr;
-    SelectedObject selected(memory.get(), bitmaps[i].get());
-    SetDIBitsToDevice(memory.get(), 0, 0, parts[i].width, parts[i].height, 0, 0, 0,
-                      parts[i].height, decoded_.data(), a.bitmap_description()->info(),
-                      DIB_RGB_COLORS);
+    const auto decodes = [&](const uint8_t* data, uint16_t length, int w, int h,
+                             GrowableBuffer& out, DibImage* image) {
+      return DecodeBitmap(c.format, data, length, w, h, out, image, &coding) &&
+             (coding == kCodingJpeg || coding == kCodingZlib);
+    };
+    // No cursor can be made without a mask.
+    if ((c.flags & kCursorHasMask) &&
+        decodes(mask_data, c.mask_length, c.mask_width, c.mask_height, decoded_, &mask) &&
+        (!has_colour || decodes(colour_data, c.colour_length, c.colour_width, c.colour_height,
+                                decoded_colour_, &colour)) &&
+        display.AddCursor(c.cursor_id, FramePoint{c.hot_x, c.hot_y}, mask,
+                          has_colour ? &colour : nullptr, &hot_spot)) {
+      has_cursor_ = true;
+      hot_spot_ = hot_spot;
+    }
   }
-  ICONINFO info = {};
-  info.fIcon = FALSE;
-  info.xHotspot = c.hot_x;
-  info.yHotspot = c.hot_y;
-  info.hbmMask = bitmaps[0].get();
-  info.hbmColor = bitmaps[1].get();
-  return CreateIconIndirect(&info);
+  cursor_pos_ = FramePoint{int16_t(c.x), int16_t(c.y)};
 }
 
-void DesktopDecoder::ApplyCursor(Attendee& a, HDC dc, const SectionSpan& section) {
-  CursorHead head;
-  const uint8_t *mask, *colour;
-  if (!ReadCursor(section, &head, &mask, &colour)) return;
-  if (HCURSOR cached = a.cursor_cache().Find(head.cursor_id)) {
-    a.set_remote_cursor(cached);
-  } else if (head.flags & (kCursorHasMask | kCursorHasColour)) {
-    if (HCURSOR built = BuildCursor(a, dc, head, mask, colour))
-      a.set_remote_cursor(a.cursor_cache().Add(head.cursor_id, OwnedIcon(built)));
-  }
-  remote_cursor_ = a.remote_cursor();
-  cursor_pos_ = POINT{int16_t(head.x), int16_t(head.y)};
-  hot_spot_ = POINT{0, 0};
-  ICONINFO info;
-  if (a.remote_cursor() && GetIconInfo(a.remote_cursor(), &info)) {
-    hot_spot_ = POINT{LONG(info.xHotspot), LONG(info.yHotspot)};
-    // GetIconInfo hands out copies of the bitmaps.
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-  }
-}
-
-bool DesktopDecoder::CursorBox(RECT* box) const {
-  if (!remote_cursor_) return false;
+bool DesktopDecoder::CursorBox(ScreenRect* box) const {
+  if (!has_cursor_) return false;
   box->left = cursor_pos_.x - hot_spot_.x;
   box->top = cursor_pos_.y - hot_spot_.y;
   box->right = box->left + kCursorBoxSide;
@@ -240,32 +212,14 @@ bool DesktopDecoder::CursorBox(RECT* box) const {
   return true;
 }
 
-void DesktopDecoder::MaskUnshared(Attendee& a, HDC window_dc) {
-  const int w = a.frame_width(), h = a.frame_height();
-  HRGN shared = shared_.get(), hidden = hidden_.get(), outside = outside_.get(), work = work_.get();
-  Empty(shared);
-  Empty(hidden);
-  const WindowList& list = tracker_.current();
-  for (const WindowRecord& r : list) {
-    if (r.process_match != kProcessMatch) continue;
-    if (tracker_.VisibleRegion(r.window_id, list, w, h, work))
-      CombineRgn(shared, shared, work, RGN_OR);
-    if (tracker_.ClippedShape(r.window_id, list, w, h, work))
-      CombineRgn(hidden, hidden, work, RGN_OR);
-  }
-  SetRectRgn(outside, 0, 0, w, h);
-  CombineRgn(outside, outside, shared, RGN_DIFF);
-  CombineRgn(hidden, hidden, outside, RGN_AND);
-  CombineRgn(hidden, hidden, shared, RGN_DIFF);
-  CombineRgn(outside, outside, hidden, RGN_DIFF);
-  FillRgn(a.display_dc(), outside, unshared_brush_.get());
-  FillRgn(a.display_dc(), hidden, hidden_brush_.get());
-  if (!window_dc) return;
-  const POINT offset = a.ScreenOffset();
-  OffsetRgn(outside, -offset.x, -offset.y);
-  OffsetRgn(hidden, -offset.x, -offset.y);
-  FillRgn(window_dc, outside, unshared_brush_.get());
-  FillRgn(window_dc, hidden, hidden_brush_.get());
+void DesktopDecoder::ComputeMasks() {
+  // S: what shared windows show; F: their shapes. Hatched: F minus S, shared windows
+  // hidden by others; plain: the rest of the frame outside S.
+  tracker_.SharedArea(width_, height_, &work_, &hidden_);
+  hidden_.Subtract(work_);
+  unshared_.SetRect({0, 0, width_, height_});
+  unshared_.Subtract(work_);
+  unshared_.Subtract(hidden_);
 }
 
 }  // namespace panecast

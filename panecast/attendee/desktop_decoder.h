@@ -1,58 +1,72 @@
 // Applies share packets to the attendee's picture of the presenter's screen, in the order
 // they come: byte order, key frames, remote-control state, the window list, move
 // prediction, tiles (XORed or copied at the depth their format byte sets), the cursor,
-// the update of the display window limited to the bands a piece covers, the masking of
-// what is not shared, and the window content cache.
+// the update of the display limited to the bands a piece covers, the masking of what is
+// not shared, and the window content cache.
 //
 // Packets come from the network: everything is read within the length given. A packet
-// that does not fit its length is dropped whole; a tile or cursor bitmap that does not
-// decode is left out; nothing is applied before the first key frame.
+// that does not fit its length is dropped whole; a tile that does not decode, or does not
+// lie within the frame, is left out, as is a cursor bitmap that does not decode; nothing
+// is applied before the first key frame.
+//
+// Portable: the surfaces and everything that needs the system are the display's
+// (frame_display.h). Once the buffers have grown to the largest tile and the regions to
+// their size, applying difference frames allocates nothing.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
+#include <vector>
 
-#include "gdi_handles.h"
+#include "attendee/frame_display.h"
 #include "packet/growable_buffer.h"
 #include "packet/packet_reader.h"
 #include "packet/tile_decoder.h"
+#include "windows/screen_region.h"
 #include "windows/window_tracker.h"
 
 namespace panecast {
 
-class Attendee;
-
 class DesktopDecoder {
  public:
-  // `ticks` drives the window cache rules (GetTickCount if empty).
+  // `ticks` is handed to the window tracker; the attendee's side of the cache does not
+  // depend on it.
   explicit DesktopDecoder(WindowTracker::TickSource ticks = WindowTracker::TickSource());
   DesktopDecoder(const DesktopDecoder&) = delete;
   DesktopDecoder& operator=(const DesktopDecoder&) = delete;
 
   // Applies one packet or piece; it may be rewritten in place (byte order). False when
   // the packet was dropped (malformed, or no key frame yet).
-  bool Apply(Attendee& attendee, uint8_t* packet, uint32_t length);
+  bool Apply(FrameDisplay& display, uint8_t* packet, uint32_t length);
 
   WindowTracker& tracker() { return tracker_; }
   int version() const { return version_; }
 
  private:
-  void StartKeyFrame(Attendee& a, HDC dc, const PacketView& v);
-  void ApplyTiles(Attendee& a, const SectionSpan& tiles);
-  void ApplyCursor(Attendee& a, HDC dc, const SectionSpan& cursor);
-  HCURSOR BuildCursor(Attendee& a, HDC dc, const CursorHead& head, const uint8_t* mask,
-                      const uint8_t* colour);
-  bool DecodeBitmap(Attendee& a, uint8_t format, const uint8_t* data, size_t length, int width,
-                    int height, uint8_t* coding);
-  void MaskUnshared(Attendee& a, HDC window_dc);
-  bool CursorBox(RECT* box) const;
+  void StartKeyFrame(FrameDisplay& display, const PacketView& v);
+  void ApplyTiles(const SectionSpan& tiles);
+  void ApplyCursor(FrameDisplay& display, const SectionSpan& cursor);
+  // A format byte's depth code sets the depth; another code keeps the one before.
+  void TakeDepth(uint8_t format);
+  // Decodes tile or cursor data into `out` at the current depth with the format byte's
+  // coding; false when it does not decode.
+  bool DecodeBitmap(uint8_t format, const uint8_t* data, size_t length, int width, int height,
+                    GrowableBuffer& out, DibImage* image, uint8_t* coding);
+  bool CursorBox(ScreenRect* box) const;
+  void ComputeMasks();
 
   WindowTracker tracker_;
   TileDecoder tile_decoder_;
   GrowableBuffer decoded_{64 * 1024};
+  GrowableBuffer decoded_colour_{4 * 1024};  // a cursor's colour bitmap beside its mask
 
-  bool have_frame_ = false;
+  PixelPicture* composition_ = nullptr;  // the display's, from the last key frame
+  int width_ = 0;
+  int height_ = 0;
+  // The bitmap description: its depth is state, kept from bitmap to bitmap when a format
+  // byte names none; the palette is the last key frame's.
+  int bits_per_pixel_ = 16;
+  uint32_t palette_[256] = {};
+
   int version_ = 0;
   bool app_share_ = false;
   bool packet_completes_ = true;
@@ -60,15 +74,15 @@ class DesktopDecoder {
   int last_band_ = 0;
   int packet_band_ = 0;
 
-  HCURSOR remote_cursor_ = nullptr;  // the attendee's remote cursor as this decoder set it
-  POINT cursor_pos_ = {0, 0};
-  POINT hot_spot_ = {0, 0};
+  bool has_cursor_ = false;
+  FramePoint cursor_pos_;
+  FramePoint hot_spot_;
   bool cursor_drawn_ = false;
-  POINT drawn_box_ = {-1, -1};
+  FramePoint drawn_box_{-1, -1};
 
-  OwnedRegion packet_tiles_, frame_tiles_, update_, frame_update_, work_;
-  OwnedRegion shared_, hidden_, outside_;
-  OwnedBrush unshared_brush_, hidden_brush_;
+  std::vector<ScreenRect> tile_rects_;
+  ScreenRegion packet_tiles_, frame_tiles_, update_, frame_update_, work_;
+  ScreenRegion unshared_, hidden_;
 };
 
 }  // namespace panecast

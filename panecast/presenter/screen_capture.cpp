@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "presenter/presenter.h"
+#include "windows/gdi_picture.h"
 
 namespace panecast {
 
@@ -13,20 +15,10 @@ constexpr int kCursorBoxHalfWidth = 50;
 constexpr int kCursorBoxHalfHeight = 40;
 constexpr int kBands = 16;
 
-HRGN NewRegion() { return CreateRectRgn(0, 0, 0, 0); }
-
-bool RegionEmpty(HRGN r) {
-  RECT box;
-  return GetRgnBox(r, &box) == NULLREGION;
-}
-
 }  // namespace
 
 ScreenCapture::ScreenCapture(WindowTracker::TickSource ticks)
-    : ticks_(ticks), tracker_(ticks) {
-  for (OwnedRegion* r : {&caret_, &cursor_box_, &focus_, &changed_, &scan_, &found_, &work_, &band_})
-    r->reset(NewRegion());
-}
+    : ticks_(std::move(ticks)), tracker_([this] { return Now(); }) {}
 
 uint32_t ScreenCapture::Now() const { return ticks_ ? ticks_() : GetTickCount(); }
 
@@ -54,7 +46,7 @@ bool ScreenCapture::SetUpKeyFrame(Presenter& settings) {
   tracker_.SetSharedProcesses(settings.shared_processes().data(),
                               settings.shared_processes().size());
   tracker_.Enumerate();
-  SetRectRgn(changed_.get(), 0, 0, w, h);
+  changed_.SetRect({0, 0, w, h});
   sent_rc_state_ = RC_IDLE;
   return true;
 }
@@ -67,34 +59,30 @@ void ScreenCapture::UpdateFocusRegion() {
   if (GetGUIThreadInfo(thread, &gui) && (gui.flags & GUI_CARETBLINKING) && gui.hwndCaret) {
     RECT caret = gui.rcCaret;
     MapWindowPoints(gui.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
-    SetRectRgn(caret_.get(), caret.left, caret.top, caret.right, caret.bottom);
+    caret_.SetRect({caret.left, caret.top, caret.right, caret.bottom});
   }
   POINT p;
   if (GetCursorPos(&p))
-    SetRectRgn(cursor_box_.get(), p.x - kCursorBoxHalfWidth, p.y - kCursorBoxHalfHeight,
-               p.x + kCursorBoxHalfWidth, p.y + kCursorBoxHalfHeight);
-  CombineRgn(focus_.get(), caret_.get(), cursor_box_.get(), RGN_OR);
+    cursor_box_.SetRect({p.x - kCursorBoxHalfWidth, p.y - kCursorBoxHalfHeight,
+                         p.x + kCursorBoxHalfWidth, p.y + kCursorBoxHalfHeight});
+  focus_.CopyFrom(caret_);
+  focus_.Unite(cursor_box_);
 }
 
 void ScreenCapture::DetectChanges(const int* rows) {
   const int w = screen_.width(), h = screen_.height();
-  HRGN scan = scan_.get(), found = found_.get(), work = work_.get();
-  SetRectRgn(changed_.get(), 0, 0, 0, 0);
-  SetRectRgn(scan, 0, 0, 0, 0);
-  for (size_t i = 0; i < RowTable::kRowsPerCapture; ++i) {
-    if (rows[i] < 0 || rows[i] >= h) continue;
-    SetRectRgn(work, 0, rows[i], w, rows[i] + 1);
-    CombineRgn(scan, scan, work, RGN_OR);
-  }
+  changed_.Clear();
+  ScreenRect sampled[RowTable::kRowsPerCapture];
+  size_t sampled_count = 0;
+  for (size_t i = 0; i < RowTable::kRowsPerCapture; ++i)
+    if (rows[i] >= 0 && rows[i] < h) sampled[sampled_count++] = {0, rows[i], w, rows[i] + 1};
+  scan_.SetRects(sampled, sampled_count);
   const WindowList& list = tracker_.current();
-  while (true) {
-    size_t count;
-    const RECT* rects = region_rects_.Read(scan, &count);
-    if (!rects || count == 0) return;
+  while (!scan_.empty()) {
     // One row segment: the first rectangle's top row.
-    const RECT seg = {rects[0].left, rects[0].top, rects[0].right, rects[0].top + 1};
-    SetRectRgn(work, seg.left, seg.top, seg.right, seg.bottom);
-    CombineRgn(scan, scan, work, RGN_DIFF);
+    const ScreenRect seg = {scan_[0].left, scan_[0].top, scan_[0].right, scan_[0].top + 1};
+    work_.SetRect(seg);
+    scan_.Subtract(work_);
     const int y = seg.top;
     if (!screen_.LoadSegment(y, seg.left, seg.right)) continue;
     for (int x = screen_.NextDifference(y, seg.left, seg.right); x >= 0;
@@ -118,24 +106,28 @@ void ScreenCapture::DetectChanges(const int* rows) {
         continue;
       HWND top = GetAncestor(window, GA_ROOT);
       if (!top) top = window;
-      if (!tracker_.LiveVisibleRegion(uint32_t(uintptr_t(top)), window, list, w, h, found) ||
-          !PtInRegion(found, x, y))
+      if (!tracker_.LiveVisibleRegion(uint32_t(uintptr_t(top)), uint32_t(uintptr_t(window)), list,
+                                      w, h, &found_) ||
+          !found_.Contains(x, y))
         return;  // the point is covered by something the list does not know: stop here
       if (window == top) {
         RECT client;
         GetClientRect(window, &client);
         MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-        SetRectRgn(work, client.left, client.top, client.right, client.bottom);
+        work_.SetRect({client.left, client.top, client.right, client.bottom});
         const POINT pt = {x, y};
-        CombineRgn(found, found, work, PtInRect(&client, pt) ? RGN_AND : RGN_DIFF);
+        if (PtInRect(&client, pt))
+          found_.Intersect(work_);
+        else
+          found_.Subtract(work_);
       }
-      if (PtInRegion(focus_.get(), x, y)) CombineRgn(found, found, focus_.get(), RGN_AND);
-      CombineRgn(changed_.get(), changed_.get(), found, RGN_OR);
+      if (focus_.Contains(x, y)) found_.Intersect(focus_);
+      changed_.Unite(found_);
       if (x + 1 < seg.right) {
-        SetRectRgn(work, x + 1, y, seg.right, y + 1);
-        CombineRgn(scan, scan, work, RGN_OR);
+        work_.SetRect({x + 1, y, seg.right, y + 1});
+        scan_.Unite(work_);
       }
-      CombineRgn(scan, scan, found, RGN_DIFF);
+      scan_.Subtract(found_);
       break;
     }
   }
@@ -179,18 +171,14 @@ uint32_t ScreenCapture::WriteTiles(Presenter& p) {
   for (int b = 0; b * band_height < h; ++b) {
     // The 17th band of a height that is no multiple of 16 takes the rows left over.
     const int bottom = (b + 1) * band_height >= h || b + 1 > kBands ? h : (b + 1) * band_height;
-    SetRectRgn(band_.get(), 0, b * band_height, w, bottom);
-    CombineRgn(band_.get(), band_.get(), changed_.get(), RGN_AND);
-    size_t count;
-    const RECT* rects = region_rects_.Read(band_.get(), &count);
-    if (!rects || count == 0) continue;
+    band_.CopyFrom(changed_);
+    if (!band_.IntersectRect({0, b * band_height, w, bottom})) continue;
     ++bands;
     if (!section_open) {
       writer_.BeginTiles();
       section_open = true;
     }
-    for (size_t i = 0; i < count; ++i) {
-      const RECT r = rects[i];
+    for (const ScreenRect& r : band_) {
       const int x = r.left, y = r.top, tw = r.right - r.left, th = r.bottom - r.top;
       OwnedBitmap bitmap(CreateCompatibleBitmap(screen, tw, th));
       if (!bitmap) continue;
@@ -252,20 +240,20 @@ bool ScreenCapture::Capture(Presenter& p, bool force_key, CaptureResult* result)
   if (frame_seq_ == 0) start_tick_ = Now();
   UpdateFocusRegion();
   const bool key = force_key || DecideKeyFrame(p);
-  if (key) {
-    if (!SetUpKeyFrame(p)) return false;
-  } else {
+  if (key && !SetUpKeyFrame(p)) return false;
+  GdiPicture reference(screen_.reference_dc());
+  if (!key) {
     tracker_.Enumerate();
-    tracker_.PredictMoves(screen_.reference_dc(), screen_.width(), screen_.height());
+    tracker_.PredictMoves(reference, screen_.width(), screen_.height());
     DetectChanges(rows_.Next());
   }
   const int w = screen_.width(), h = screen_.height();
   if (!p.shared_processes().empty()) {
-    tracker_.SharedArea(w, h, work_.get());
-    CombineRgn(changed_.get(), changed_.get(), work_.get(), RGN_AND);
+    tracker_.SharedArea(w, h, &work_);
+    changed_.Intersect(work_);
   }
   if (!key && !ForegroundUnchanged()) {
-    tracker_.UndoPrediction(screen_.reference_dc());
+    tracker_.UndoPrediction(reference);
     return false;
   }
 
@@ -278,8 +266,8 @@ bool ScreenCapture::Capture(Presenter& p, bool force_key, CaptureResult* result)
   if (key && p.depth() == 8) writer_.AddPalette(tile_context_.palette_bgr());
   if (key || !tracker_.ListsEqual()) tracker_.WriteWindowListSection(writer_);
   const uint32_t bands = WriteTiles(p);
-  if (!RegionEmpty(changed_.get())) {
-    tracker_.UpdateCache(screen_.reference_dc(), changed_.get(), w, h, TrackerSide::kPresenter);
+  if (!changed_.empty()) {
+    tracker_.UpdateCache(reference, changed_, w, h, TrackerSide::kPresenter);
     tracker_.WriteWindowCacheSection(writer_);
   }
   tracker_.KeepAsPrevious();

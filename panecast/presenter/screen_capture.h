@@ -18,11 +18,11 @@
 #include "packet/growable_buffer.h"
 #include "packet/packet_writer.h"
 #include "presenter/row_table.h"
-#include "region_rectangles.h"
 #include "presenter/screen_images.h"
 #include "presenter/tile_context.h"
 #include "presenter/tile_cursor.h"
 #include "presenter/tile_encoder.h"
+#include "windows/screen_region.h"
 #include "windows/window_tracker.h"
 
 namespace panecast {
@@ -93,9 +93,8 @@ class ScreenCapture {
   std::vector<HCURSOR> sent_cursors_;
 
   // Regions reused by every capture.
-  OwnedRegion caret_, cursor_box_, focus_;
-  OwnedRegion changed_, scan_, found_, work_, band_;
-  RegionRectangles region_rects_;
+  ScreenRegion caret_, cursor_box_, focus_;
+  ScreenRegion changed_, scan_, found_, work_, band_;
 };
 
 }  // namespace panecast

@@ -15,12 +15,8 @@ namespace {
 constexpr uint32_t kRevisitAfter = 2000;
 constexpr uint32_t kRecopyAfter = 10000;
 // Windows larger than this on either side are not cached, on both sides alike, so that a
-// window size from the network cannot ask for an unbounded bitmap.
+// window size from the network cannot ask for an unbounded picture.
 constexpr int32_t kMaxCachedSide = 16384;
-
-void Blit(HDC dst, int dst_x, int dst_y, const RECT& rc, HDC src, int src_x, int src_y) {
-  BitBlt(dst, dst_x, dst_y, rc.right - rc.left, rc.bottom - rc.top, src, src_x, src_y, SRCCOPY);
-}
 
 }  // namespace
 
@@ -33,28 +29,30 @@ CacheEntry* WindowTracker::FindOrAddEntry(uint32_t id) {
   return &cache_.back();
 }
 
-void WindowTracker::PredictMoves(HDC picture, int w, int h) {
-  SetRectRgn(restored_.get(), 0, 0, 0, 0);
-  if (backup_.width() != w || backup_.height() != h) backup_.ReplaceBitmap(picture, w, h);
+void WindowTracker::PredictMoves(Picture& picture, int w, int h) {
+  restored_.Clear();
+  if (!backup_ || backup_->width() != w || backup_->height() != h)
+    backup_ = picture.MakeCompanion(w, h);
   // Without a backup the prediction could not be undone, so nothing is predicted.
-  if (!has_previous_ || !backup_.has_bitmap()) return;
+  if (!has_previous_ || !backup_) return;
 
   previous_index_.Build(previous_);
   cache_index_.Clear();
   for (size_t i = 0; i < cache_.size(); ++i) cache_index_.Add(cache_[i].window_id, i);
   cache_index_.Sort();
 
-  SetRectRgn(walk_above_.get(), 0, 0, 0, 0);
+  walk_above_.Clear();
   for (const WindowRecord& r : current_) {
     // area_ = the visible part of r; walk_above_ gathers the shapes passed.
-    ShapeOf(r, vis_.get());
-    CombineRgn(area_.get(), vis_.get(), walk_above_.get(), RGN_DIFF);
-    CombineRgn(walk_above_.get(), walk_above_.get(), vis_.get(), RGN_OR);
+    ShapeOf(r, &vis_);
+    area_.CopyFrom(vis_);
+    area_.Subtract(walk_above_);
+    walk_above_.Unite(vis_);
 
     const WindowIdIndex::Slot* held = previous_index_.Find(r.window_id);
     WindowRecord s;
     if (!held || !previous_.RecordAt(held->ref, &s)) continue;
-    if (!ClipToScreen(area_.get(), w, h)) continue;
+    if (!ClipToScreen(&area_, w, h)) continue;
 
     // Which part of the visible window to paint from the cache.
     const int slot = SlotOf(r, current_);
@@ -71,40 +69,31 @@ void WindowTracker::PredictMoves(HDC picture, int w, int h) {
     }
     if (!whole_visible_part) {
       // Same place, size and slot: only what has just been uncovered.
-      VisibleRegion(s.window_id, previous_, w, h, was_vis_.get());
-      if (CombineRgn(area_.get(), area_.get(), was_vis_.get(), RGN_DIFF) <= NULLREGION) continue;
+      VisibleRegion(s.window_id, previous_, w, h, &was_vis_);
+      if (!area_.Subtract(was_vis_)) continue;
     }
 
     const WindowIdIndex::Slot* cached = cache_index_.Find(r.window_id);
     if (!cached) continue;
     const CacheEntry& entry = cache_[cached->ref];
-    const MemoryPicture& source = entry.slots[slot].picture;
-    if (entry.width != r.width || entry.height != r.height || !source.has_bitmap()) continue;
-    size_t count = 0;
-    const RECT* rects = region_rects_.Read(area_.get(), &count);
-    for (DWORD i = 0; i < count; ++i) {
-      const RECT& rc = rects[i];
-      Blit(backup_.dc(), rc.left, rc.top, rc, picture, rc.left, rc.top);
-      Blit(picture, rc.left, rc.top, rc, source.dc(), rc.left - r.left, rc.top - r.top);
+    const Picture* source = entry.slots[slot].picture.get();
+    if (entry.width != r.width || entry.height != r.height || !source) continue;
+    for (const ScreenRect& rc : area_) {
+      backup_->Copy(rc, picture, rc.left, rc.top);
+      picture.Copy(rc, *source, rc.left - r.left, rc.top - r.top);
     }
-    CombineRgn(restored_.get(), restored_.get(), area_.get(), RGN_OR);
+    restored_.Unite(area_);
   }
 }
 
-void WindowTracker::UndoPrediction(HDC picture) {
-  size_t count = 0;
-  const RECT* rects = region_rects_.Read(restored_.get(), &count);
-  for (DWORD i = 0; i < count; ++i)
-    Blit(picture, rects[i].left, rects[i].top, rects[i], backup_.dc(), rects[i].left,
-         rects[i].top);
-  SetRectRgn(restored_.get(), 0, 0, 0, 0);
+void WindowTracker::UndoPrediction(Picture& picture) {
+  if (backup_)
+    for (const ScreenRect& rc : restored_) picture.Copy(rc, *backup_, rc.left, rc.top);
+  restored_.Clear();
 }
 
-void WindowTracker::PredictedRegion(HRGN out) const {
-  CombineRgn(out, restored_.get(), nullptr, RGN_COPY);
-}
-
-void WindowTracker::UpdateCache(HDC picture, HRGN changed, int w, int h, TrackerSide side) {
+void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
+                                TrackerSide side) {
   const bool presenter = side == TrackerSide::kPresenter;
   cache_index_.Clear();
   for (size_t i = 0; i < cache_.size(); ++i) {
@@ -113,32 +102,32 @@ void WindowTracker::UpdateCache(HDC picture, HRGN changed, int w, int h, Tracker
   }
   cache_index_.Sort();
 
-  SetRectRgn(walk_above_.get(), 0, 0, 0, 0);
+  walk_above_.Clear();
   for (const WindowRecord& r : current_) {
-    ShapeOf(r, vis_.get());
-    CombineRgn(area_.get(), vis_.get(), walk_above_.get(), RGN_DIFF);
-    CombineRgn(walk_above_.get(), walk_above_.get(), vis_.get(), RGN_OR);
+    ShapeOf(r, &vis_);
+    area_.CopyFrom(vis_);
+    area_.Subtract(walk_above_);
+    walk_above_.Unite(vis_);
 
     CacheEntry& entry = *FindOrAddEntry(r.window_id);
     entry.seen = true;
     const int slot = SlotOf(r, current_);
     CacheEntry::Slot& cached = entry.slots[slot];
 
-    if (!r.minimised() && cached.picture.EnsureDc(picture)) {
+    if (!r.minimised()) {
       const bool resized = r.width != entry.width || r.height != entry.height;
-      if (resized || !cached.picture.has_bitmap()) {
+      if (resized || !cached.picture) {
         // The other slot's picture shows the window at its old size: painting it at the
         // new size would predict wrong pixels, so it goes too.
-        if (resized) entry.slots[1 - slot].picture.DropBitmap();
+        if (resized) entry.slots[1 - slot].picture.reset();
         entry.width = r.width;
         entry.height = r.height;
+        cached.picture.reset();
         if (r.width <= kMaxCachedSide && r.height <= kMaxCachedSide)
-          cached.picture.ReplaceBitmap(picture, r.width, r.height);
-        else
-          cached.picture.DropBitmap();
+          cached.picture = picture.MakeCompanion(r.width, r.height);
       }
 
-      ClipToScreen(area_.get(), w, h);
+      ClipToScreen(&area_, w, h);
       uint8_t action = r.cache_action;
       if (presenter) {
         // After a copy only the changed part needs copying; after a skipped visit the
@@ -146,15 +135,8 @@ void WindowTracker::UpdateCache(HDC picture, HRGN changed, int w, int h, Tracker
         action = cached.last_visit == cached.last_copy ? kCacheChangedPart : kCacheWholeVisible;
         current_.SetCacheAction(r, action);
       }
-      if (action == kCacheChangedPart) {
-        if (changed)
-          CombineRgn(area_.get(), area_.get(), changed, RGN_AND);
-        else
-          SetRectRgn(area_.get(), 0, 0, 0, 0);
-      }
-      size_t count = 0;
-      const RECT* rects = region_rects_.Read(area_.get(), &count);
-      if (count > 0) {
+      if (action == kCacheChangedPart) area_.Intersect(changed);
+      if (!area_.empty()) {
         const uint32_t now = Now();
         const bool copy = presenter ? now - cached.last_visit >= kRevisitAfter ||
                                           now - cached.last_copy >= kRecopyAfter
@@ -162,10 +144,11 @@ void WindowTracker::UpdateCache(HDC picture, HRGN changed, int w, int h, Tracker
         cached.last_visit = now;
         if (copy) {
           cached.last_copy = now;
-          if (cached.picture.has_bitmap())
-            for (DWORD i = 0; i < count; ++i)
-              Blit(cached.picture.dc(), rects[i].left - r.left, rects[i].top - r.top, rects[i],
-                   picture, rects[i].left, rects[i].top);
+          if (cached.picture)
+            for (const ScreenRect& rc : area_)
+              cached.picture->Copy({rc.left - r.left, rc.top - r.top, rc.right - r.left,
+                                    rc.bottom - r.top},
+                                   picture, rc.left, rc.top);
         } else {
           current_.SetCacheAction(r, 0);
         }

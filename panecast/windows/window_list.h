@@ -20,17 +20,9 @@
 #include <iterator>
 
 #include "packet/growable_buffer.h"
+#include "windows/screen_region.h"
 
 namespace panecast {
-
-// A rectangle in screen pixels, right and bottom exclusive.
-struct ScreenRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
 
 constexpr size_t kListHeadSize = 16;
 constexpr size_t kRecordHeadSize = 44;

@@ -2,23 +2,23 @@
 // them, the region queries built on them, and the window content cache with the move
 // prediction that both sides run identically on their own picture of the screen.
 //
-// The picture is a device context the caller owns (the presenter's reference image, the
-// attendee's composition surface); cache pictures are created compatible with it.
-// Regions are returned into a region the caller owns. W and H are the screen's size.
+// The picture is one the caller owns (the presenter's reference image, the attendee's
+// composition surface); cache and backup pictures are made as its companions. Regions are
+// returned into a region the caller owns. W and H are the screen's size.
+//
+// All of it is portable but Enumerate and LiveVisibleRegion, which ask the system about
+// live windows and exist in the Windows build only.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
-#include "gdi_handles.h"
-#include "region_rectangles.h"
-#include "packet/growable_buffer.h"
 #include "packet/packet_reader.h"
 #include "packet/packet_writer.h"
-#include "windows/memory_picture.h"
+#include "windows/picture.h"
+#include "windows/screen_region.h"
 #include "windows/window_id_index.h"
 #include "windows/window_list.h"
 #include "windows/window_sections.h"
@@ -29,7 +29,7 @@ namespace panecast {
 // window, slot 1 while it is not.
 struct CacheEntry {
   struct Slot {
-    MemoryPicture picture;
+    std::unique_ptr<Picture> picture;  // null until made, or when it could not be had
     uint32_t last_copy = 0;   // tick when the picture was last written
     uint32_t last_visit = 0;  // tick when the presenter last considered writing it
   };
@@ -46,7 +46,8 @@ class WindowTracker {
  public:
   using TickSource = std::function<uint32_t()>;
 
-  // `ticks` gives milliseconds for the cache rules; GetTickCount when empty.
+  // `ticks` gives milliseconds for the presenter's cache rules; the attendee's side
+  // follows the packets and never asks.
   explicit WindowTracker(TickSource ticks = TickSource());
   virtual ~WindowTracker();
   WindowTracker(const WindowTracker&) = delete;
@@ -56,8 +57,8 @@ class WindowTracker {
   void Reset();
   void SetSharedProcesses(const uint32_t* ids, size_t count);
 
-  // Takes the current list from the system: visible top-level windows in Z order,
-  // leaving out WS_EX_TRANSPARENT windows and those whose rectangle cannot be read.
+  // Windows build: takes the current list from the system: visible top-level windows in
+  // Z order, leaving out WS_EX_TRANSPARENT windows and those whose rectangle cannot be read.
   bool Enumerate();
   // Makes a copy of `list` the current list.
   bool SetCurrent(const WindowList& list);
@@ -72,17 +73,19 @@ class WindowTracker {
 
   // Region queries. Each sets `out` and returns true when it is not empty.
   // The shape of `id` minus the shapes of all windows above it, within (0, 0, W, H).
-  bool VisibleRegion(uint32_t id, const WindowList& list, int w, int h, HRGN out);
+  bool VisibleRegion(uint32_t id, const WindowList& list, int w, int h, ScreenRegion* out);
   // The shape of `id` within (0, 0, W, H), nothing removed.
-  bool ClippedShape(uint32_t id, const WindowList& list, int w, int h, HRGN out);
-  // As VisibleRegion at the place of `top` in `list`, but with the live shape of
-  // `window` (its rectangle and window region now) in place of the record's shape.
-  bool LiveVisibleRegion(uint32_t top, HWND window, const WindowList& list, int w, int h,
-                         HRGN out);
+  bool ClippedShape(uint32_t id, const WindowList& list, int w, int h, ScreenRegion* out);
+  // Windows build: as VisibleRegion at the place of `top` in `list`, but with the live
+  // shape of window `window` (its rectangle and window region now) in place of the
+  // record's shape.
+  bool LiveVisibleRegion(uint32_t top, uint32_t window, const WindowList& list, int w, int h,
+                         ScreenRegion* out);
   // The topmost window of `list` whose shape contains the point, or 0.
   uint32_t WindowAt(int x, int y, const WindowList& list) const;
-  // The union of the visible regions of the current list's windows whose process is shared.
-  bool SharedArea(int w, int h, HRGN out);
+  // The current list's windows whose process is shared: the union of their visible
+  // regions, and, when `shapes` is given, the union of their shapes within the screen.
+  bool SharedArea(int w, int h, ScreenRegion* out, ScreenRegion* shapes = nullptr);
 
   // Packet sections. The window list goes with region records for every window after a
   // reset, and otherwise for those the previous list does not already describe.
@@ -95,28 +98,30 @@ class WindowTracker {
 
   // Move prediction: paints cached pictures of windows that moved, were restored, changed
   // slot or were uncovered into `picture`, keeping what they covered for UndoPrediction.
-  void PredictMoves(HDC picture, int w, int h);
+  void PredictMoves(Picture& picture, int w, int h);
   // Puts back what the last prediction painted over.
-  void UndoPrediction(HDC picture);
-  // Sets `out` to the area the last prediction painted.
-  void PredictedRegion(HRGN out) const;
+  void UndoPrediction(Picture& picture);
+  // The area the last prediction painted.
+  const ScreenRegion& predicted() const { return restored_; }
   // Refreshes the cache pictures from `picture` after a frame's tiles were applied.
   // Presenter: decides each window's cache action; attendee: follows the actions set by
-  // ApplyCacheSection and clears them. `changed` may be null (nothing changed).
-  void UpdateCache(HDC picture, HRGN changed, int w, int h, TrackerSide side);
+  // ApplyCacheSection and clears them.
+  void UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
+                   TrackerSide side);
 
  private:
   // Sets `dst` to the shape of `r` (its rectangles, or its rectangle).
-  void ShapeOf(const WindowRecord& r, HRGN dst);
+  void ShapeOf(const WindowRecord& r, ScreenRegion* dst);
   // Walks `list` from the top to `id`, leaving in above_ the union of the shapes passed.
   bool WalkTo(uint32_t id, const WindowList& list, WindowRecord* found);
-  bool ClipToScreen(HRGN region, int w, int h);
-  bool ReadWindowShape(HWND window, const RECT& rect, uint32_t* rect_count);
+  static bool ClipToScreen(ScreenRegion* region, int w, int h) {
+    return region->IntersectRect({0, 0, w, h});
+  }
   CacheEntry* FindOrAddEntry(uint32_t id);
   int SlotOf(const WindowRecord& r, const WindowList& list) const {
     return r.window_id == list.foreground() ? 0 : 1;
   }
-  uint32_t Now() const;
+  uint32_t Now() const { return ticks_ ? ticks_() : 0; }
 
   TickSource ticks_;
   WindowList current_;
@@ -129,16 +134,14 @@ class WindowTracker {
   std::vector<CacheEntry> cache_;
   WindowIdIndex cache_index_;
   WindowIdIndex previous_index_;
-  MemoryPicture backup_;
-  OwnedRegion restored_;
+  std::unique_ptr<Picture> backup_;
+  ScreenRegion restored_;
 
   // Scratch, reused by every call.
-  std::vector<HWND> enumerated_;
+  std::vector<uint32_t> enumerated_;
   std::vector<ScreenRect> shape_rects_;
-  RegionRectangles region_rects_;
-  GrowableBuffer shape_data_{4096};
-  OwnedRegion above_, shape_, screen_;              // queries
-  OwnedRegion walk_above_, vis_, area_, was_vis_;   // prediction and cache walks
+  ScreenRegion above_, shape_;                   // queries
+  ScreenRegion walk_above_, vis_, area_, was_vis_;  // prediction and cache walks
 };
 
 }  // namespace panecast

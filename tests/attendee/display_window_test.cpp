@@ -204,10 +204,7 @@ class DisplayWindowTest : public ::testing::Test {
   }
   // A key frame of the given size whose display surface holds the known picture.
   void ShowFrame(int width, int height) {
-    {
-      panecast::WindowDc dc(window->hwnd());
-      ASSERT_TRUE(attendee->BeginKeyFrame(dc.get(), width, height));
-    }
+    ASSERT_NE(attendee->BeginKeyFrame(width, height), nullptr);
     DrawPicture(attendee->display_dc(), width, height);
     InvalidateRect(window->hwnd(), nullptr, TRUE);
   }
@@ -511,20 +508,15 @@ TEST_F(DisplayWindowTest, MovingToAnotherWindowClearsTheFirstWindowsBars) {
 TEST_F(DisplayWindowTest, RegionsGoFromCompositionToDisplayToWindow) {
   Open(300, 200);
   ASSERT_EQ(window->Capture().front(), kNoFrameFill);  // painted before the key frame
-  {
-    panecast::WindowDc dc(window->hwnd());
-    ASSERT_TRUE(attendee->BeginKeyFrame(dc.get(), 100, 60));
-  }
+  ASSERT_NE(attendee->BeginKeyFrame(100, 60), nullptr);
   DrawPicture(attendee->composition_dc(), 100, 60);
-  panecast::OwnedRegion region(CreateRectRgn(10, 10, 30, 20));
-  HRGN second = CreateRectRgn(60, 40, 70, 60);
-  CombineRgn(region.get(), region.get(), second, RGN_OR);
-  DeleteObject(second);
-  attendee->CopyCompositionToDisplay(region.get());
-  {
-    panecast::WindowDc dc(window->hwnd());
-    attendee->PresentRegion(dc.get(), region.get());
-  }
+  const panecast::ScreenRect parts[] = {{10, 10, 30, 20}, {60, 40, 70, 60}};
+  panecast::ScreenRegion region;
+  region.SetRects(parts, 2);
+  panecast::FrameUpdate update;
+  update.changed = &region;
+  update.present = &region;
+  attendee->Show(update);
   // Only the region reached the window, at its place in the centred frame.
   std::vector<COLORREF> pixels = window->Capture();
   auto at = [&](int fx, int fy) { return pixels[size_t(fy + 70) * 300 + fx + 100]; };
@@ -543,9 +535,8 @@ TEST_F(DisplayWindowTest, RegionsGoFromCompositionToDisplayToWindow) {
 TEST_F(DisplayWindowTest, KeyFrameOfUnusableSizeLeavesNoFrame) {
   Open(160, 120);
   ShowFrame(100, 60);
-  panecast::WindowDc dc(window->hwnd());
   for (SIZE size : {SIZE{0, 60}, SIZE{100, -1}, SIZE{Attendee::kMaxFrameSide + 1, 10}}) {
-    EXPECT_FALSE(attendee->BeginKeyFrame(dc.get(), size.cx, size.cy)) << size.cx;
+    EXPECT_EQ(attendee->BeginKeyFrame(size.cx, size.cy), nullptr) << size.cx;
     EXPECT_EQ(attendee->display_dc(), nullptr);
     EXPECT_EQ(attendee->frame_width(), 0);
     ASSERT_NE(attendee->bitmap_description(), nullptr);
@@ -644,7 +635,11 @@ TEST_F(DisplayWindowTest, ControllerSeesThePresentersCursorShape) {
   ASSERT_NE(newer, nullptr);
   EXPECT_EQ(attendee->cursor_cache().Find(77), newer) << "newest first";
   EXPECT_EQ(attendee->cursor_cache().Find(78), nullptr);
-  attendee->set_remote_cursor(newer);
+  panecast::FramePoint hot_spot;
+  ASSERT_TRUE(attendee->UseCursor(77, &hot_spot));
+  EXPECT_EQ(attendee->remote_cursor(), newer);
+  EXPECT_EQ(hot_spot.x, 8);
+  EXPECT_EQ(hot_spot.y, 6);
   EXPECT_TRUE(SetCursorMessage(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(GetCursor(), newer);
 

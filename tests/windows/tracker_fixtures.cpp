@@ -121,6 +121,21 @@ void DibPicture::Fill(uint32_t rgb) {
   for (size_t i = 0; i < size_t(w_) * h_; ++i) bits_[i] = rgb;
 }
 
+TestRegion AsGdi(const panecast::ScreenRegion& region) {
+  TestRegion all, part;
+  for (const panecast::ScreenRect& r : region) {
+    SetRectRgn(part.h, r.left, r.top, r.right, r.bottom);
+    CombineRgn(all.h, all.h, part.h, RGN_OR);
+  }
+  return all;
+}
+
+panecast::ScreenRegion RectRegion(int l, int t, int r, int b) {
+  panecast::ScreenRegion region;
+  region.SetRect({l, t, r, b});
+  return region;
+}
+
 void Pump(int milliseconds) {
   const DWORD end = GetTickCount() + DWORD(milliseconds);
   do {

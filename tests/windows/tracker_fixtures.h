@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "windows/screen_region.h"
 
 namespace panecast_test {
 
@@ -67,9 +70,16 @@ void Pump(int milliseconds = 150);
 struct TestRegion {
   explicit TestRegion(int l = 0, int t = 0, int r = 0, int b = 0) : h(CreateRectRgn(l, t, r, b)) {}
   ~TestRegion() { DeleteObject(h); }
+  TestRegion(TestRegion&& o) noexcept : h(std::exchange(o.h, nullptr)) {}
   TestRegion(const TestRegion&) = delete;
   TestRegion& operator=(const TestRegion&) = delete;
   HRGN h;
 };
+
+// The pixels of one of the tracker's regions as a GDI region: the tracker's regions are
+// checked against the system's own region code.
+TestRegion AsGdi(const panecast::ScreenRegion& region);
+// A tracker region of one rectangle.
+panecast::ScreenRegion RectRegion(int l, int t, int r, int b);
 
 }  // namespace panecast_test

@@ -11,15 +11,18 @@
 #include "packet/packet_reader.h"
 #include "packet/packet_writer.h"
 #include "tracker_fixtures.h"
+#include "windows/gdi_picture.h"
 #include "windows/window_tracker.h"
 
 namespace panecast {
 namespace {
 
+using panecast_test::AsGdi;
 using panecast_test::DibPicture;
 using panecast_test::PatternPixel;
 using panecast_test::PatternWindow;
 using panecast_test::Pump;
+using panecast_test::RectRegion;
 using panecast_test::TestRegion;
 
 int Differences(const DibPicture& a, const DibPicture& b, const RECT& rc) {
@@ -29,9 +32,9 @@ int Differences(const DibPicture& a, const DibPicture& b, const RECT& rc) {
   return n;
 }
 
-bool RegionIsRect(HRGN region, const RECT& rc) {
+bool RegionIsRect(const ScreenRegion& region, const RECT& rc) {
   TestRegion expected(rc.left, rc.top, rc.right, rc.bottom);
-  return EqualRgn(region, expected.h);
+  return EqualRgn(AsGdi(region).h, expected.h);
 }
 
 // A tracker on the real screen, with its reference picture and a tick count the test sets.
@@ -43,13 +46,14 @@ class ScreenPredictionTest : public ::testing::Test {
         tracker_([this] { return now_; }),
         ref_(w_, h_),
         actual_(w_, h_),
-        all_(0, 0, w_, h_) {}
+        ref_picture_(ref_.dc()),
+        all_(RectRegion(0, 0, w_, h_)) {}
 
   // A frame as the presenter ends it: the reference picture now holds the screen, the
   // cache learns from the `changed` part, and the list becomes what the attendees hold.
-  void FinishFrame(HRGN changed) {
+  void FinishFrame(const ScreenRegion& changed) {
     ref_.CopyScreen();
-    tracker_.UpdateCache(ref_.dc(), changed, w_, h_, TrackerSide::kPresenter);
+    tracker_.UpdateCache(ref_picture_, changed, w_, h_, TrackerSide::kPresenter);
     ASSERT_TRUE(tracker_.KeepAsPrevious());
     now_ += 500;
   }
@@ -58,14 +62,15 @@ class ScreenPredictionTest : public ::testing::Test {
   uint32_t now_ = 100000;
   WindowTracker tracker_;
   DibPicture ref_, actual_;
-  TestRegion all_;
+  GdiPicture ref_picture_;  // the tracker's view of ref_
+  ScreenRegion all_;
 };
 
 TEST_F(ScreenPredictionTest, DraggedWindowIsPaintedFromItsCacheAndTheUndoIsExact) {
   PatternWindow win(100, 100, 160, 120, 7);
   Pump();
   ASSERT_TRUE(tracker_.Enumerate());
-  FinishFrame(all_.h);
+  FinishFrame(all_);
   WindowRecord r;
   ASSERT_TRUE(tracker_.current().Find(win.id(), &r));
   EXPECT_EQ(r.cache_action, 2);  // a new entry copies at once, only what changed
@@ -78,41 +83,34 @@ TEST_F(ScreenPredictionTest, DraggedWindowIsPaintedFromItsCacheAndTheUndoIsExact
   ASSERT_GT(Differences(ref_, actual_, moved), 160 * 120 / 2);
   const std::vector<uint32_t> before = ref_.Bytes();
 
-  tracker_.PredictMoves(ref_.dc(), w_, h_);
+  tracker_.PredictMoves(ref_picture_, w_, h_);
   EXPECT_EQ(Differences(ref_, actual_, moved), 0);
-  TestRegion predicted;
-  tracker_.PredictedRegion(predicted.h);
-  EXPECT_TRUE(RegionIsRect(predicted.h, moved));
+  EXPECT_TRUE(RegionIsRect(tracker_.predicted(), moved));
 
-  tracker_.UndoPrediction(ref_.dc());
+  tracker_.UndoPrediction(ref_picture_);
   EXPECT_TRUE(ref_.Bytes() == before);
-  tracker_.PredictedRegion(predicted.h);
-  EXPECT_TRUE(RegionIsRect(predicted.h, {0, 0, 0, 0}));
+  EXPECT_TRUE(RegionIsRect(tracker_.predicted(), {0, 0, 0, 0}));
 }
 
 TEST_F(ScreenPredictionTest, UncoveredWindowGetsOnlyTheUncoveredPartPainted) {
   PatternWindow back(100, 100, 200, 150, 8);
   Pump();
   ASSERT_TRUE(tracker_.Enumerate());
-  FinishFrame(all_.h);
+  FinishFrame(all_);
   {
     PatternWindow cover(150, 130, 80, 60, 9);
     Pump();
     ASSERT_TRUE(tracker_.Enumerate());
-    tracker_.PredictMoves(ref_.dc(), w_, h_);
-    TestRegion predicted;
-    tracker_.PredictedRegion(predicted.h);
-    EXPECT_TRUE(RegionIsRect(predicted.h, {0, 0, 0, 0}));  // nothing moved or uncovered
-    TestRegion changed(150, 130, 230, 190);
-    FinishFrame(changed.h);
+    tracker_.PredictMoves(ref_picture_, w_, h_);
+    EXPECT_TRUE(RegionIsRect(tracker_.predicted(), {0, 0, 0, 0}));  // nothing moved or uncovered
+    FinishFrame(RectRegion(150, 130, 230, 190));
   }
   Pump();
   ASSERT_TRUE(tracker_.Enumerate());
   const std::vector<uint32_t> before = ref_.Bytes();
-  tracker_.PredictMoves(ref_.dc(), w_, h_);
-  TestRegion predicted;
-  tracker_.PredictedRegion(predicted.h);
-  EXPECT_TRUE(RegionIsRect(predicted.h, {150, 130, 230, 190}));
+  tracker_.PredictMoves(ref_picture_, w_, h_);
+  EXPECT_TRUE(RegionIsRect(tracker_.predicted(), {150, 130, 230, 190}));
+  TestRegion predicted = AsGdi(tracker_.predicted());
   actual_.CopyScreen();
   EXPECT_EQ(Differences(ref_, actual_, {100, 100, 300, 250}), 0);
   // Nothing outside the uncovered part was touched.
@@ -144,17 +142,15 @@ TEST_F(ScreenPredictionTest, OnlyAMoveWithTheSameSizeIsPredicted) {
     PatternWindow win(100, 100, 160, 120, 10);
     Pump();
     ASSERT_TRUE(tracker_.Enumerate());
-    FinishFrame(all_.h);
+    FinishFrame(all_);
     SetWindowPos(win.hwnd(), nullptr, 100 + c.dx, 100 + c.dy, 160 + c.dw, 120 + c.dh,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     Pump();
     ASSERT_TRUE(tracker_.Enumerate());
     const std::vector<uint32_t> before = ref_.Bytes();
-    tracker_.PredictMoves(ref_.dc(), w_, h_);
-    TestRegion predicted;
-    tracker_.PredictedRegion(predicted.h);
+    tracker_.PredictMoves(ref_picture_, w_, h_);
     const RECT now = {100 + c.dx, 100 + c.dy, 260 + c.dx + c.dw, 220 + c.dy + c.dh};
-    EXPECT_TRUE(RegionIsRect(predicted.h, c.predicted ? now : RECT{0, 0, 0, 0}));
+    EXPECT_TRUE(RegionIsRect(tracker_.predicted(), c.predicted ? now : RECT{0, 0, 0, 0}));
     EXPECT_EQ(ref_.Bytes() != before, c.predicted);
   }
 }
@@ -198,7 +194,8 @@ TEST(WindowCacheRulesTest, ConstantlyChangingWindowIsCopiedByTheTwoAndTenSecondR
   uint32_t now = 0;
   WindowTracker tracker([&] { return now; });
   DibPicture picture(kW, kH);
-  TestRegion changed(16, 16, 80, 64);
+  GdiPicture view(picture.dc());
+  const ScreenRegion changed = RectRegion(16, 16, 80, 64);
   struct Step {
     uint32_t tick;
     uint8_t action;  // what the window-cache section would carry
@@ -218,7 +215,7 @@ TEST(WindowCacheRulesTest, ConstantlyChangingWindowIsCopiedByTheTwoAndTenSecondR
   for (const Step& s : steps) {
     now = s.tick;
     SetList(tracker, 0, {{0x100, 16, 16, 64, 48, 1}});
-    tracker.UpdateCache(picture.dc(), changed.h, kW, kH, TrackerSide::kPresenter);
+    tracker.UpdateCache(view, changed, kW, kH, TrackerSide::kPresenter);
     EXPECT_EQ(ActionOf(tracker, 0x100), s.action) << "at " << s.tick;
   }
 }
@@ -227,34 +224,35 @@ TEST(WindowCacheRulesTest, ChangedPartCopyTakesOnlyTheChangeAndAWholeCopyTakesAl
   uint32_t now = 100000;
   WindowTracker tracker([&] { return now; });
   DibPicture picture(kW, kH);
+  GdiPicture view(picture.dc());
   const Win at_home = {0x100, 16, 16, 64, 48, 1}, moved = {0x100, 120, 100, 64, 48, 1};
   Paint(picture, {16, 16, 80, 64}, 1);
-  TestRegion part(16, 16, 48, 32);
+  const ScreenRegion part = RectRegion(16, 16, 48, 32);
   SetList(tracker, 0, {at_home});
-  tracker.UpdateCache(picture.dc(), part.h, kW, kH, TrackerSide::kPresenter);
+  tracker.UpdateCache(view, part, kW, kH, TrackerSide::kPresenter);
   ASSERT_EQ(ActionOf(tracker, 0x100), 2);
   tracker.KeepAsPrevious();
 
   SetList(tracker, 0, {moved});
-  tracker.PredictMoves(picture.dc(), kW, kH);
+  tracker.PredictMoves(view, kW, kH);
   // The changed part arrives at the new place; the rest of the cache picture was never
   // written, so the window's pattern does not appear there.
   EXPECT_EQ(picture.Pixel(120 + 5, 100 + 5), PatternPixel(16 + 5, 16 + 5, 1));
   EXPECT_EQ(picture.Pixel(120 + 31, 100 + 15), PatternPixel(16 + 31, 16 + 15, 1));
   EXPECT_NE(picture.Pixel(120 + 40, 100 + 30), PatternPixel(16 + 40, 16 + 30, 1));
-  tracker.UndoPrediction(picture.dc());
+  tracker.UndoPrediction(view);
 
   // A skipped visit, then a whole copy 2 s later.
   SetList(tracker, 0, {at_home});
   now += 1000;
-  tracker.UpdateCache(picture.dc(), part.h, kW, kH, TrackerSide::kPresenter);
+  tracker.UpdateCache(view, part, kW, kH, TrackerSide::kPresenter);
   ASSERT_EQ(ActionOf(tracker, 0x100), 0);
   now += 2000;
-  tracker.UpdateCache(picture.dc(), part.h, kW, kH, TrackerSide::kPresenter);
+  tracker.UpdateCache(view, part, kW, kH, TrackerSide::kPresenter);
   ASSERT_EQ(ActionOf(tracker, 0x100), 1);
   tracker.KeepAsPrevious();
   SetList(tracker, 0, {moved});
-  tracker.PredictMoves(picture.dc(), kW, kH);
+  tracker.PredictMoves(view, kW, kH);
   int wrong = 0;
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) wrong += picture.Pixel(120 + x, 100 + y) != PatternPixel(16 + x, 16 + y, 1);
@@ -267,6 +265,7 @@ TEST(WindowCacheRulesTest, AttendeeFollowingTheSectionsKeepsThePresentersPicture
   uint32_t now = 100000;
   WindowTracker presenter([&] { return now; }), attendee([&] { return now; });
   DibPicture p(kW, kH), a(kW, kH);
+  GdiPicture p_view(p.dc()), a_view(a.dc());
   GrowableBuffer buffer;
   const uint32_t A = 0xA0, B = 0xB0;
   struct Frame {
@@ -305,10 +304,9 @@ TEST(WindowCacheRulesTest, AttendeeFollowingTheSectionsKeepsThePresentersPicture
     ASSERT_TRUE(attendee.RebuildCurrent(view.section(kSectionWindowList)));
 
     if (!key) {
-      presenter.PredictMoves(p.dc(), kW, kH);
-      attendee.PredictMoves(a.dc(), kW, kH);
-      TestRegion predicted;
-      attendee.PredictedRegion(predicted.h);
+      presenter.PredictMoves(p_view, kW, kH);
+      attendee.PredictMoves(a_view, kW, kH);
+      TestRegion predicted = AsGdi(attendee.predicted());
       RECT box;
       EXPECT_EQ(GetRgnBox(predicted.h, &box) != NULLREGION, f.expect_prediction);
     }
@@ -317,14 +315,15 @@ TEST(WindowCacheRulesTest, AttendeeFollowingTheSectionsKeepsThePresentersPicture
       Paint(p, f.change, seed);
       Paint(a, f.change, seed);
       ++seed;
-      TestRegion changed(f.change.left, f.change.top, f.change.right, f.change.bottom);
-      presenter.UpdateCache(p.dc(), changed.h, kW, kH, TrackerSide::kPresenter);
+      const ScreenRegion changed =
+          RectRegion(f.change.left, f.change.top, f.change.right, f.change.bottom);
+      presenter.UpdateCache(p_view, changed, kW, kH, TrackerSide::kPresenter);
       writer.Begin(0, 0, nullptr);
       presenter.WriteWindowCacheSection(writer);
       if (writer.Finish()) {
         ASSERT_TRUE(ParsePacket(writer.data(), writer.size(), &view));
         ASSERT_TRUE(attendee.ApplyCacheSection(view.section(kSectionWindowCache)));
-        attendee.UpdateCache(a.dc(), changed.h, kW, kH, TrackerSide::kAttendee);
+        attendee.UpdateCache(a_view, changed, kW, kH, TrackerSide::kAttendee);
       }
     }
     for (const WindowRecord& r : attendee.current()) EXPECT_EQ(r.cache_action, 0);

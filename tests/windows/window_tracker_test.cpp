@@ -12,6 +12,7 @@
 namespace panecast {
 namespace {
 
+using panecast_test::AsGdi;
 using panecast_test::PatternWindow;
 using panecast_test::Pump;
 using panecast_test::TestRegion;
@@ -34,14 +35,14 @@ class WindowTrackerTest : public ::testing::Test {
     w_ = GetSystemMetrics(SM_CXSCREEN);
     h_ = GetSystemMetrics(SM_CYSCREEN);
   }
-  // True when `region` equals the rectangle list given.
-  static bool RegionIs(HRGN region, std::initializer_list<RECT> rects) {
+  // True when `region` holds exactly the pixels of the rectangles given.
+  static bool RegionIs(const ScreenRegion& region, std::initializer_list<RECT> rects) {
     TestRegion expected, part;
     for (const RECT& r : rects) {
       SetRectRgn(part.h, r.left, r.top, r.right, r.bottom);
       CombineRgn(expected.h, expected.h, part.h, RGN_OR);
     }
-    return EqualRgn(region, expected.h);
+    return EqualRgn(AsGdi(region).h, expected.h);
   }
 
   WindowTracker tracker_;
@@ -130,18 +131,18 @@ TEST_F(WindowTrackerTest, VisibleRegionRemovesWindowsAboveAndClipsToTheScreen) {
   ASSERT_TRUE(tracker_.Enumerate());
   const WindowList& list = tracker_.current();
 
-  TestRegion out;
-  ASSERT_TRUE(tracker_.VisibleRegion(below.id(), list, w_, h_, out.h));
-  EXPECT_TRUE(RegionIs(out.h, {{0, 100, 100, 250}, {100, 100, 200, 150}}));
-  ASSERT_TRUE(tracker_.VisibleRegion(above.id(), list, w_, h_, out.h));
-  EXPECT_TRUE(RegionIs(out.h, {{100, 150, 300, 350}}));
-  ASSERT_TRUE(tracker_.ClippedShape(below.id(), list, w_, h_, out.h));
-  EXPECT_TRUE(RegionIs(out.h, {{0, 100, 200, 250}}));
+  ScreenRegion out;
+  ASSERT_TRUE(tracker_.VisibleRegion(below.id(), list, w_, h_, &out));
+  EXPECT_TRUE(RegionIs(out, {{0, 100, 100, 250}, {100, 100, 200, 150}}));
+  ASSERT_TRUE(tracker_.VisibleRegion(above.id(), list, w_, h_, &out));
+  EXPECT_TRUE(RegionIs(out, {{100, 150, 300, 350}}));
+  ASSERT_TRUE(tracker_.ClippedShape(below.id(), list, w_, h_, &out));
+  EXPECT_TRUE(RegionIs(out, {{0, 100, 200, 250}}));
 
   // A window not in the list has nothing visible.
-  EXPECT_FALSE(tracker_.VisibleRegion(ghost.id(), list, w_, h_, out.h));
-  EXPECT_FALSE(tracker_.ClippedShape(ghost.id(), list, w_, h_, out.h));
-  EXPECT_TRUE(RegionIs(out.h, {}));
+  EXPECT_FALSE(tracker_.VisibleRegion(ghost.id(), list, w_, h_, &out));
+  EXPECT_FALSE(tracker_.ClippedShape(ghost.id(), list, w_, h_, &out));
+  EXPECT_TRUE(RegionIs(out, {}));
 
   // Points: the overlap belongs to the upper window, the circle's corner to nobody.
   EXPECT_EQ(tracker_.WindowAt(150, 200, list), above.id());
@@ -156,12 +157,14 @@ TEST_F(WindowTrackerTest, ShapedWindowOnlyHidesWhatItsShapeCovers) {
                       CreateEllipticRgn(0, 0, 100, 100));
   Pump();
   ASSERT_TRUE(tracker_.Enumerate());
-  TestRegion out, expected, hole;
-  ASSERT_TRUE(tracker_.VisibleRegion(below.id(), tracker_.current(), w_, h_, out.h));
+  ScreenRegion visible;
+  TestRegion expected, hole;
+  ASSERT_TRUE(tracker_.VisibleRegion(below.id(), tracker_.current(), w_, h_, &visible));
   SetRectRgn(expected.h, 100, 100, 300, 300);
   GetWindowRgn(round.hwnd(), hole.h);
   OffsetRgn(hole.h, 150, 150);
   CombineRgn(expected.h, expected.h, hole.h, RGN_DIFF);
+  TestRegion out = AsGdi(visible);
   EXPECT_TRUE(EqualRgn(out.h, expected.h));
   EXPECT_TRUE(PtInRegion(out.h, 151, 151));   // outside the circle, inside its rectangle
   EXPECT_FALSE(PtInRegion(out.h, 200, 200));  // the circle's middle
@@ -174,11 +177,13 @@ TEST_F(WindowTrackerTest, LiveVisibleRegionUsesTheLiveWindowAtItsTopWindowsPlace
   PatternWindow above(180, 100, 100, 100, 2);
   Pump();
   ASSERT_TRUE(tracker_.Enumerate());
-  TestRegion out;
-  ASSERT_TRUE(tracker_.LiveVisibleRegion(parent.id(), child, tracker_.current(), w_, h_, out.h));
-  EXPECT_TRUE(RegionIs(out.h, {{120, 130, 180, 180}}));
+  ScreenRegion out;
+  ASSERT_TRUE(
+      tracker_.LiveVisibleRegion(parent.id(), IdOf(child), tracker_.current(), w_, h_, &out));
+  EXPECT_TRUE(RegionIs(out, {{120, 130, 180, 180}}));
   // Stopping at a window that is not listed gives nothing.
-  EXPECT_FALSE(tracker_.LiveVisibleRegion(IdOf(child), child, tracker_.current(), w_, h_, out.h));
+  EXPECT_FALSE(
+      tracker_.LiveVisibleRegion(IdOf(child), IdOf(child), tracker_.current(), w_, h_, &out));
   DestroyWindow(child);
 }
 
@@ -205,26 +210,26 @@ TEST_F(WindowTrackerTest, SharedAreaHoldsTheVisiblePartsOfSharedProcessesWindows
   Pump();
 
   const uint32_t our_pid = GetCurrentProcessId(), their_pid = pi.dwProcessId;
-  TestRegion area;
+  ScreenRegion area;
   tracker_.SetSharedProcesses(&our_pid, 1);
   ASSERT_TRUE(tracker_.Enumerate());
   ASSERT_LT(IndexOf(tracker_.current(), IdOf(theirs)), IndexOf(tracker_.current(), ours.id()));
   WindowRecord r;
   ASSERT_TRUE(tracker_.current().Find(IdOf(theirs), &r));
   EXPECT_EQ(r.process_match, 0u);
-  ASSERT_TRUE(tracker_.SharedArea(w_, h_, area.h));
+  ASSERT_TRUE(tracker_.SharedArea(w_, h_, &area));
   // Their window cuts a hole into ours.
-  EXPECT_TRUE(RegionIs(area.h, {{100, 100, 400, 150}, {100, 150, 300, 250}, {100, 250, 400, 300}}));
+  EXPECT_TRUE(RegionIs(area, {{100, 100, 400, 150}, {100, 150, 300, 250}, {100, 250, 400, 300}}));
 
   tracker_.Reset();
   tracker_.SetSharedProcesses(&their_pid, 1);
   ASSERT_TRUE(tracker_.Enumerate());
-  ASSERT_TRUE(tracker_.SharedArea(w_, h_, area.h));
-  EXPECT_TRUE(RegionIs(area.h, {{300, 150, 500, 250}}));
+  ASSERT_TRUE(tracker_.SharedArea(w_, h_, &area));
+  EXPECT_TRUE(RegionIs(area, {{300, 150, 500, 250}}));
 
   tracker_.Reset();
   ASSERT_TRUE(tracker_.Enumerate());
-  EXPECT_FALSE(tracker_.SharedArea(w_, h_, area.h));
+  EXPECT_FALSE(tracker_.SharedArea(w_, h_, &area));
 
   PostMessageA(theirs, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);

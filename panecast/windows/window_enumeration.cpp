@@ -1,0 +1,99 @@
+// The tracker's questions to the system about live windows: the enumeration of the
+// top-level windows and the visible region of a live window. Windows build only.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "gdi_handles.h"
+#include "packet/packet_layout.h"
+#include "region_rectangles.h"
+#include "windows/window_tracker.h"
+
+namespace panecast {
+
+namespace {
+
+HWND WindowOf(uint32_t id) { return reinterpret_cast<HWND>(uintptr_t(id)); }
+uint32_t IdOf(HWND window) { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<uint32_t>*>(windows)->push_back(IdOf(window));
+  return TRUE;
+}
+
+// The window's region, when it has one, in screen coordinates and cut to `rect` (its
+// window rectangle). False for a window without a region.
+bool ReadWindowRegion(HWND window, const RECT& rect, HRGN scratch, RegionRectangles& reader,
+                      ScreenRegion* out) {
+  if (GetWindowRgn(window, scratch) == ERROR) return false;
+  OffsetRgn(scratch, rect.left, rect.top);
+  size_t count = 0;
+  const RECT* rects = reader.Read(scratch, &count);
+  // The system's region data is already in band form, so this takes it as it stands.
+  static_assert(sizeof(RECT) == sizeof(ScreenRect), "RECT and ScreenRect share a layout");
+  out->SetRects(reinterpret_cast<const ScreenRect*>(rects), rects ? count : 0);
+  out->IntersectRect({rect.left, rect.top, rect.right, rect.bottom});
+  return true;
+}
+
+}  // namespace
+
+bool WindowTracker::Enumerate() {
+  OwnedRegion scratch(CreateRectRgn(0, 0, 0, 0));
+  RegionRectangles reader;
+  current_.Clear(IdOf(GetForegroundWindow()));
+  enumerated_.clear();
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&enumerated_));
+  for (uint32_t id : enumerated_) {
+    HWND window = WindowOf(id);
+    if (!IsWindowVisible(window)) continue;
+    if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) continue;
+    RECT rect;
+    if (!GetWindowRect(window, &rect)) continue;
+    uint32_t rect_count = 0;
+    if (ReadWindowRegion(window, rect, scratch.get(), reader, &shape_)) {
+      // A window region that leaves nothing of the window shows nothing and hides
+      // nothing; stored without rectangles it would count as its whole rectangle.
+      if (shape_.empty()) continue;
+      // More rectangles than a region record can count: keep the window as its
+      // rectangle, on both sides alike.
+      if (shape_.size() <= UINT16_MAX) {
+        shape_rects_.assign(shape_.begin(), shape_.end());
+        rect_count = uint32_t(shape_rects_.size());
+      }
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    WindowRecord r;
+    r.window_id = id;
+    r.process_match = std::find(shared_processes_.begin(), shared_processes_.end(),
+                                uint32_t(process)) != shared_processes_.end()
+                          ? kProcessMatch
+                          : 0;
+    r.show_state = IsIconic(window) ? kShownMinimised : kShownNormal;
+    r.left = rect.left;
+    r.top = rect.top;
+    r.width = rect.right - rect.left;
+    r.height = rect.bottom - rect.top;
+    if (!current_.Append(r, shape_rects_.data(), rect_count)) return false;
+  }
+  return true;
+}
+
+bool WindowTracker::LiveVisibleRegion(uint32_t top, uint32_t window, const WindowList& list,
+                                      int w, int h, ScreenRegion* out) {
+  WindowRecord r;
+  RECT rect;
+  if (!WalkTo(top, list, &r) || !GetWindowRect(WindowOf(window), &rect)) {
+    out->Clear();
+    return false;
+  }
+  OwnedRegion scratch(CreateRectRgn(0, 0, 0, 0));
+  RegionRectangles reader;
+  if (!ReadWindowRegion(WindowOf(window), rect, scratch.get(), reader, out))
+    out->SetRect({rect.left, rect.top, rect.right, rect.bottom});
+  out->Subtract(above_);
+  return ClipToScreen(out, w, h);
+}
+
+}  // namespace panecast
