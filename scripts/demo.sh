@@ -1,44 +1,98 @@
 #!/usr/bin/env bash
-# The product's main job, run inside a Wine session (scripts/wine-session.sh): a presenter
-# and an attendee of the reference client on one display, carried over loopback TCP, with
-# a scripted scene on the presenter's screen (a window typed into and moved). Writes
-# out/demo/.
+# The product's main job, run inside a Wine session (scripts/wine-session.sh):
+#  1. builds the setup program carrying the product and installs it silently;
+#  2. starts the installed client as presenter and as attendee on one display, over
+#     loopback TCP, with a scripted scene: a window typed into and dragged, then shared
+#     alone (application sharing), then clicked by the attendee through remote control;
+#  3. writes out/demo/: the presenter's screen and the attendee's window side by side,
+#     the logs and a report;
+#  4. uninstalls the product.
+# Scene timings are the script's own; nothing here is a test.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
+bin=$build/win32/bin
 out=$top/out/demo
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.bmp "$out"/*.log
-cd "$build/win32/bin"
+work=$out/work
+rm -rf "$out"
+mkdir -p "$work"
+scene_rect=30,60,420,220  # where the scene window rests; the picture check looks there
 port=$((5800 + RANDOM % 1000))
 
-echo "== library"
-wine panecast_client.exe info | tee "$out/info.log"
+echo "== 1. the setup program, installed silently"
+staging=$work/product
+mkdir -p "$staging/annotate"
+cp "$bin/panecast_client.exe" "$bin/panecast.dll" "$staging/"
+cp "$top"/resources/annotate/* "$staging/annotate/"
+"$build/native/bin/package_builder" "$bin/installer.exe" "$top/resources/package/product.txt" \
+  "$staging" "$out/panecast-setup.exe"
+install_dir='C:\Program Files\Zelnor\panecast'
+# The setup program's texts are Chinese in code page 936, the ANSI code page of this locale.
+export LC_ALL=zh_CN.UTF-8
+wine "$bin/setup_driver.exe" "$(winepath -w "$out/panecast-setup.exe")" "$install_dir" |
+  tee "$out/install.log"
+installed=$(winepath -u "$install_dir")
+ls "$installed"
 
-echo "== scene: a window typed into and moved on the presenter's screen"
-wine demo_scene.exe 30 >/dev/null 2>&1 &
-scene=$!
-sleep 2
+echo "== 2. presenter and attendee of the installed client, with the scene"
+wine "$bin/demo_scene.exe" background >/dev/null 2>&1 &
+wine "$bin/demo_scene.exe" scene "$(winepath -w "$work/scene.pid")" "$scene_rect" >/dev/null 2>&1 &
+for _ in $(seq 100); do [ -s "$work/scene.pid" ] && break; sleep 0.1; done
+scene_pid=$(tr -d '\r\n' <"$work/scene.pid")
 
-echo "== presenter on 127.0.0.1:$port, attendee window on the right"
-wine panecast_client.exe present --port "$port" --rate 10 --pieces \
-  >"$out/presenter.log" 2>&1 &
+# Each client takes commands on its standard input, fed here through a pipe.
+mkfifo "$work/presenter.in" "$work/attendee.in"
+cd "$installed"  # the clients find their annotate\ files in their working folder
+wine ./panecast_client.exe present --port "$port" --rate 10 --depth 32 --pieces --grant demo \
+  <"$work/presenter.in" >"$out/presenter.log" 2>&1 &
 presenter=$!
-sleep 2
-dump=$(winepath -w "$out/attendee.bmp")
-wine panecast_client.exe attend --port "$port" --id demo --window 512,0,512,400 --frames 60 \
-  --dump "$dump" >"$out/attendee.log" 2>&1 &
+exec 3>"$work/presenter.in"
+sleep 1
+wine ./panecast_client.exe attend --port "$port" --id demo --window 512,0,512,420 \
+  --dump "$(winepath -w "$work/attendee.bmp")" <"$work/attendee.in" >"$out/attendee.log" 2>&1 &
 attendee=$!
-sleep 4
-import -window root "$out/desktop.png" 2>/dev/null || true
-wait "$attendee" || echo "attendee ended with code $?"
-# The presenter serves until it is stopped; the session's end stops the rest.
-kill "$presenter" "$scene" 2>/dev/null || true
-[ -f "$out/attendee.bmp" ] && /usr/bin/convert "$out/attendee.bmp" "$out/attendee.png" && rm -f "$out/attendee.bmp"
+exec 4>"$work/attendee.in"
+cd "$top"
 
-echo "== report"
+sleep 9
+echo "share $scene_pid" >&3      # application sharing: only the scene's windows
+sleep 3
+echo "click 100 240" >&4         # the attendee clicks the scene's button from afar
+sleep 3
+import -window root "$work/presenter.png"
+echo quit >&4
+wait "$attendee" || echo "attendee ended with code $?"
+echo quit >&3
+wait "$presenter" || echo "presenter ended with code $?"
+exec 3>&- 4>&-
+
+echo "== 3. pictures and report"
+convert "$work/attendee.bmp" "$work/attendee.png"
+# Side by side: the presenter's whole screen, then what the attendee's window shows.
+convert "$work/presenter.png" "$work/attendee.png" -background '#303030' -gravity north \
+  +append "$out/side-by-side.png"
+# The scene window rests at the same place of the shared screen and of the attendee's
+# window (which shows the screen from its top-left corner), so the two crops must match.
+IFS=, read -r sx sy sw sh <<<"$scene_rect"
+crop="${sw}x${sh}+${sx}+${sy}"
+convert "$work/presenter.png" -crop "$crop" +repage "$work/presenter-scene.png"
+convert "$work/attendee.png" -crop "$crop" +repage "$work/attendee-scene.png"
+differing=$(compare -metric AE "$work/presenter-scene.png" "$work/attendee-scene.png" null: 2>&1 || true)
+# The button (10,150 in the scene's client area, inside a one-pixel border) turns green
+# when the click reaches it.
+button=$(convert "$work/presenter.png" -format "%[hex:p{$((sx + 15)),$((sy + 155))}]" info:)
+[ "$button" = 28AA46 ] && clicked="reached the scene's button (it turned green)" ||
+  clicked="did not reach the scene's button (colour $button)"
 {
-  echo "presenter: $(tr -d '\r' <"$out/presenter.log" | tr '\n' ';')"
-  echo "attendee:  $(tr -d '\r' <"$out/attendee.log" | tr '\n' ';')"
-  echo "screenshots: out/demo/desktop.png (the whole display), out/demo/attendee.png (what the attendee's window shows)"
+  echo "installed:  $(tail -n1 "$out/install.log")"
+  echo "presenter:  $(grep -a 'presented' "$out/presenter.log" | tr -d '\r')"
+  echo "attendee:   $(grep -a 'received' "$out/attendee.log" | tr -d '\r')"
+  echo "sharing:    $(grep -a 'sharing' "$out/presenter.log" | tr -d '\r' | tr '\n' ';')"
+  echo "remote click: the attendee's click $clicked"
+  echo "scene window, presenter's screen vs attendee's window ($crop): $differing differing pixels"
+  echo "pictures:   out/demo/side-by-side.png (left: the presenter's screen; right: the attendee's window)"
 } | tee "$out/report.txt"
+
+echo "== 4. uninstall"
+wine "$bin/setup_driver.exe" --uninstall "$install_dir" | tee "$out/uninstall.log"
+if [ -e "$installed" ]; then echo "still there: $installed"; else echo "removed: $installed"; fi

@@ -102,5 +102,47 @@ TEST(ClientOptions, RefusesMistakesWithALineNamingThem) {
   }
 }
 
+struct ConsoleLine {
+  bool presenter;
+  const char* line;
+  bool ok;
+  ConsoleVerb verb;
+  std::vector<uint32_t> numbers;
+};
+
+TEST(ConsoleCommands, EachSideTakesOnlyItsOwnWellFormedLines) {
+  const ConsoleLine cases[] = {
+      {true, "share 12 4000000000", true, ConsoleVerb::kShare, {12, 4000000000u}},
+      {true, "  share  ", true, ConsoleVerb::kShare, {}},
+      {true, "quit", true, ConsoleVerb::kQuit, {}},
+      {false, "click 100 65535", true, ConsoleVerb::kClick, {100, 65535}},
+      {false, "quit", true, ConsoleVerb::kQuit, {}},
+      {true, "click 1 2", false, ConsoleVerb::kQuit, {}},
+      {false, "share 5", false, ConsoleVerb::kQuit, {}},
+      {false, "click 1", false, ConsoleVerb::kQuit, {}},
+      {false, "click 1 2 3", false, ConsoleVerb::kQuit, {}},
+      {false, "click 65536 2", false, ConsoleVerb::kQuit, {}},
+      {false, "click -1 2", false, ConsoleVerb::kQuit, {}},
+      {true, "share 5x", false, ConsoleVerb::kQuit, {}},
+      {true, "share 4294967296", false, ConsoleVerb::kQuit, {}},
+      {true, "quit 1", false, ConsoleVerb::kQuit, {}},
+      {true, "", false, ConsoleVerb::kQuit, {}},
+  };
+  for (const ConsoleLine& c : cases) {
+    SCOPED_TRACE(std::string(c.presenter ? "present: " : "attend: ") + c.line);
+    ConsoleCommand command;
+    command.numbers = {99};
+    std::string error;
+    EXPECT_EQ(ParseConsoleCommand(c.line, c.presenter, &command, &error), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(command.verb, c.verb);
+      EXPECT_EQ(command.numbers, c.numbers);
+    } else {
+      EXPECT_FALSE(error.empty());
+      EXPECT_EQ(command.numbers, std::vector<uint32_t>{99});  // untouched on failure
+    }
+  }
+}
+
 }  // namespace
 }  // namespace panecast_client

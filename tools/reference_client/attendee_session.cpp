@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "client_commands.h"
+#include "console_reader.h"
 #include "display_window.h"
+#include "frame_stats.h"
 #include "packet/packet_layout.h"
 #include "peer_link.h"
 
@@ -32,6 +34,8 @@ class AttendeeSession {
   Outcome Attend();
   Outcome ApplyReceived();
   void Apply(Frame& frame);
+  // False when the console asked the session to end.
+  bool FollowConsole();
   bool Done() const { return options_.frames && frames_shown_ >= options_.frames; }
 
   PanecastDll& dll_;
@@ -40,6 +44,8 @@ class AttendeeSession {
   std::unique_ptr<PeerLink> link_;
   uint32_t packets_ = 0;
   uint32_t frames_shown_ = 0;
+  FrameStats stats_;
+  ConsoleReader console_;
 };
 
 void __cdecl AttendeeSession::OnCommand(const uint8_t* command, uint32_t length, uint32_t self) {
@@ -57,6 +63,7 @@ void AttendeeSession::Apply(Frame& frame) {
   }
   // The library may reorder the packet's bytes, so the flag is read first.
   const bool frame_ends = !(frame.payload[panecast::hdr::kFlags] & panecast::kFlagMorePieces);
+  stats_.Add(frame.payload, frame.length);
   dll_.ShowDesktop(frame.payload, frame.length);
   if (frame_ends) ++frames_shown_;
 }
@@ -84,8 +91,29 @@ Outcome AttendeeSession::ApplyReceived() {
   return {-1, ""};
 }
 
+bool AttendeeSession::FollowConsole() {
+  std::string line, error;
+  while (console_.Next(&line)) {
+    ConsoleCommand command;
+    if (!ParseConsoleCommand(line, false, &command, &error)) {
+      std::fprintf(stderr, "attend: %s\n", error.c_str());
+      continue;
+    }
+    if (command.verb == ConsoleVerb::kQuit) return false;
+    // The same messages a click of the user's hand brings, so the library builds the
+    // same commands from them.
+    const LPARAM point = MAKELPARAM(command.numbers[0], command.numbers[1]);
+    PostMessageA(window_.hwnd(), WM_MOUSEMOVE, 0, point);
+    PostMessageA(window_.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageA(window_.hwnd(), WM_LBUTTONUP, 0, point);
+  }
+  return true;
+}
+
 Outcome AttendeeSession::Run() {
   Outcome outcome = Attend();
+  std::printf("received %s\n", stats_.Summary().c_str());
+  std::fflush(stdout);
   if (outcome.code == kExitOk && !options_.dump.empty() &&
       !DumpClientArea(window_.hwnd(), options_.dump))
     return {kExitFailure, "cannot write " + options_.dump};
@@ -121,9 +149,12 @@ Outcome AttendeeSession::Attend() {
     ~EventOwner() { WSACloseEvent(e); }
   } event_owner{event};
 
+  HANDLE waits[2] = {event, console_.event()};
+  const DWORD wait_count = waits[1] ? 2 : 1;
   for (;;) {
-    const DWORD woke = MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT);
+    const DWORD woke = MsgWaitForMultipleObjects(wait_count, waits, FALSE, INFINITE, QS_ALLINPUT);
     if (woke == WAIT_OBJECT_0) WSAResetEvent(event);
+    if (!FollowConsole()) return {kExitOk, ""};
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) return {kExitOk, ""};  // the user closed the window

@@ -1,6 +1,7 @@
 #include "client_options.h"
 
 #include <cstdlib>
+#include <sstream>
 
 namespace panecast_client {
 
@@ -163,6 +164,36 @@ bool ParseAttendOptions(const std::vector<std::string>& args, AttendOptions* out
   if (!o.port) return walk.Fail("attend needs --port");
   if (o.id.empty()) return walk.Fail("attend needs --id");
   *out = o;
+  return true;
+}
+
+bool ParseConsoleCommand(const std::string& line, bool presenter, ConsoleCommand* out,
+                         std::string* error) {
+  std::istringstream words(line);
+  std::string verb, word;
+  words >> verb;
+  ConsoleCommand c;
+  while (words >> word) {
+    uint32_t number = 0;
+    if (!ParseNumber(word, 0, 0xFFFFFFFFu, &number)) {
+      *error = "'" + word + "' is not a number";
+      return false;
+    }
+    c.numbers.push_back(number);
+  }
+  if (verb == "quit" && c.numbers.empty()) {
+    c.verb = ConsoleVerb::kQuit;
+  } else if (presenter && verb == "share") {
+    c.verb = ConsoleVerb::kShare;
+  } else if (!presenter && verb == "click" && c.numbers.size() == 2 &&
+             c.numbers[0] <= 0xFFFF && c.numbers[1] <= 0xFFFF) {
+    c.verb = ConsoleVerb::kClick;
+  } else {
+    *error = presenter ? "commands are 'share PID ...', 'share' and 'quit', not '" + line + "'"
+                       : "commands are 'click X Y' and 'quit', not '" + line + "'";
+    return false;
+  }
+  *out = c;
   return true;
 }
 

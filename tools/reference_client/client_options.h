@@ -5,6 +5,7 @@
 //           [--share-pid PID ...] [--pieces] [--grant ID | --pointer ID] [--frames N]
 //   attend  --port N --id ID [--host 127.0.0.1] [--frames N] [--dump FILE]
 //           [--window X,Y,W,H]
+// While running, both sides also take commands on standard input (see ConsoleCommand).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,22 @@ struct AttendOptions {
   std::string dump;     // where to write what the window shows at the end
   WindowPlacement window;
 };
+
+// Lines a running client takes on its standard input, one command per line:
+//   present: "share PID ..." shares only those processes' windows from the next frame,
+//            "share" alone the whole screen again; "quit" ends the session.
+//   attend:  "click X Y" clicks the left button at that point of the display window's
+//            client area, as the user's hand would; "quit" ends the session.
+enum class ConsoleVerb { kShare, kClick, kQuit };
+
+struct ConsoleCommand {
+  ConsoleVerb verb = ConsoleVerb::kQuit;
+  std::vector<uint32_t> numbers;  // share: process ids; click: x, y
+};
+
+// False with a one-line `error` for a line the side does not understand.
+bool ParseConsoleCommand(const std::string& line, bool presenter, ConsoleCommand* out,
+                         std::string* error);
 
 // `args` are the words after the command name. False with a one-line `error` when an
 // option is unknown, lacks its value or has a value out of range.

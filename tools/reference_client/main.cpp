@@ -21,7 +21,10 @@ const char kUsage[] =
     "                       [--key-interval K] [--share-pid PID ...] [--pieces]\n"
     "                       [--grant ID | --pointer ID] [--frames N]\n"
     "       panecast_client attend --port N --id ID [--host 127.0.0.1] [--frames N]\n"
-    "                       [--dump FILE] [--window X,Y,W,H]\n";
+    "                       [--dump FILE] [--window X,Y,W,H]\n"
+    "While running, each line on standard input is a command:\n"
+    "  present: share PID ... (only those processes' windows), share (the whole screen), quit\n"
+    "  attend:  click X Y (a left click at that point of the window), quit\n";
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <list>
 
 #include "client_commands.h"
+#include "console_reader.h"
 #include "peer_link.h"
 
 namespace panecast_client {
@@ -38,6 +39,8 @@ class Presenter {
   void SendToAll(const uint8_t* data, uint32_t length, const std::vector<Attendee*>& to);
   void DropGone();
   void FlushBeforeClosing();
+  // False when the console asked the session to end.
+  bool FollowConsole();
 
   PanecastDll& dll_;
   const PresentOptions& options_;
@@ -46,6 +49,9 @@ class Presenter {
   int joined_ = 0;
   bool key_frame_wanted_ = false;
   uint32_t packets_sent_ = 0;
+  uint32_t key_frames_sent_ = 0;
+  uint64_t bytes_sent_ = 0;  // per attendee: what one of them received
+  ConsoleReader console_;
 };
 
 bool Presenter::SetUp() {
@@ -109,6 +115,7 @@ void Presenter::SendToAll(const uint8_t* data, uint32_t length,
                           const std::vector<Attendee*>& to) {
   for (Attendee* a : to)
     if (!a->link.failed()) a->link.Send(FrameType::kPacket, data, length);
+  if (!to.empty()) bytes_sent_ += length;
 }
 
 void Presenter::CaptureAndSend() {
@@ -138,7 +145,32 @@ void Presenter::CaptureAndSend() {
   } else {
     SendToAll(packet, length, to);
   }
-  if (!to.empty()) ++packets_sent_;
+  if (to.empty()) return;
+  ++packets_sent_;
+  if (key_frame) ++key_frames_sent_;
+}
+
+bool Presenter::FollowConsole() {
+  std::string line, error;
+  while (console_.Next(&line)) {
+    ConsoleCommand command;
+    if (!ParseConsoleCommand(line, true, &command, &error)) {
+      std::fprintf(stderr, "present: %s\n", error.c_str());
+      continue;
+    }
+    if (command.verb == ConsoleVerb::kQuit) return false;
+    // The library starts the new sharing with a key frame.
+    dll_.SetCaptureProcess(command.numbers.data(), static_cast<uint32_t>(command.numbers.size()));
+    if (command.numbers.empty()) {
+      std::printf("sharing the whole screen\n");
+    } else {
+      std::printf("sharing the windows of process");
+      for (uint32_t pid : command.numbers) std::printf(" %u", pid);
+      std::printf("\n");
+    }
+    std::fflush(stdout);
+  }
+  return true;
 }
 
 void Presenter::DropGone() {
@@ -201,6 +233,7 @@ int Presenter::Run() {
       std::fprintf(stderr, "present: %s\n", DescribeSocketError(WSAGetLastError()).c_str());
       return kExitFailure;
     }
+    if (!FollowConsole()) break;
     if (FD_ISSET(listener_.get(), &readable)) AcceptNewcomers();
     for (Attendee& a : attendees_) Serve(a, readable, writable);
     DropGone();
@@ -214,7 +247,13 @@ int Presenter::Run() {
     }
   }
   FlushBeforeClosing();
-  std::printf("presented %u packets\n", packets_sent_);
+  std::printf("presented %u packets: %u key frames, %u difference frames, %llu bytes",
+              packets_sent_, key_frames_sent_, packets_sent_ - key_frames_sent_,
+              static_cast<unsigned long long>(bytes_sent_));
+  if (packets_sent_)
+    std::printf(", %llu bytes per packet",
+                static_cast<unsigned long long>(bytes_sent_ / packets_sent_));
+  std::printf("\n");
   return kExitOk;
 }
 
