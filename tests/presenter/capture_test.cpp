@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "packet/packet_reader.h"
@@ -228,6 +230,165 @@ TEST_F(CaptureTest, PiecesOfAKeyFrame) {
   EXPECT_FALSE(presenter.RetrievePiece(r.packet, r.length, r.band_count, &piece, &length));
   EXPECT_EQ(by_pieces.bits(), picture.bits());
   EXPECT_EQ(presenter.capture().frame_seq(), seq + r.band_count - 1);
+}
+
+TEST_F(CaptureTest, KeyIntervalCountsEverySequenceNumberUpToTheBoundary) {
+  // A window of this thread under the pointer gives the cursor a shape, so each move below
+  // makes a packet.
+  TestWindow under(900, 650, 120, 110, RGB(0, 0, 0));
+  SetCursorPos(1000, 740);
+  PumpMessages(50);
+  presenter.set_key_interval(1200);
+  CaptureResult key = Capture();
+  ASSERT_TRUE(key.key_frame);
+  ASSERT_GT(key.band_count, 1u);
+  // Pieces take sequence numbers too; cutting the key frame again and again brings the
+  // counter to the packet before the boundary without 1200 screen changes.
+  std::vector<uint8_t> packet(key.packet, key.packet + key.length);
+  while (presenter.capture().frame_seq() < 1199) {
+    const uint8_t* piece;
+    uint32_t length;
+    ASSERT_TRUE(presenter.RetrievePiece(packet.data(), uint32_t(packet.size()), 1, &piece, &length));
+  }
+  ASSERT_EQ(presenter.capture().frame_seq(), 1199u);
+  const POINT moves[] = {{980, 730}, {970, 725}};
+  bool key_frames[2];
+  for (int i = 0; i < 2; ++i) {
+    SetCursorPos(moves[i].x, moves[i].y);
+    PumpMessages(30);
+    CaptureResult r = Capture();
+    ASSERT_NE(r.packet, nullptr) << i;
+    key_frames[i] = r.key_frame;
+  }
+  EXPECT_FALSE(key_frames[0]) << "packet 1199 after the key frame";
+  EXPECT_TRUE(key_frames[1]) << "packet 1200 after the key frame";
+}
+
+// Tiles of a packet as one region, in screen coordinates; the caller deletes it.
+HRGN TileArea(const CaptureResult& r) {
+  HRGN covered = CreateRectRgn(0, 0, 0, 0);
+  PacketView v;
+  if (!r.packet || !ParsePacket(r.packet, r.length, &v)) return covered;
+  TileReader tiles(v.section(kSectionTiles));
+  TileHeader h;
+  const uint8_t* data;
+  while (tiles.Next(&h, &data)) {
+    HRGN t = CreateRectRgn(h.x, h.y, h.x + h.width, h.y + h.height);
+    CombineRgn(covered, covered, t, RGN_OR);
+    DeleteObject(t);
+  }
+  return covered;
+}
+
+TEST_F(CaptureTest, ChangeAtTheCaretMarksOnlyTheFocusPartOfTheWindow) {
+  TestWindow window(100, 100, 400, 300, RGB(250, 250, 250));
+  SetForegroundWindow(window.hwnd());
+  ASSERT_TRUE(CreateCaret(window.hwnd(), nullptr, 2, 20));
+  SetCaretPos(50, 50);
+  ShowCaret(window.hwnd());
+  PumpMessages(100);
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof(gui);
+  ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &gui));
+  ASSERT_TRUE(gui.flags & GUI_CARETBLINKING) << "the system reports the caret blinking";
+  // Screen coordinates: the window has no frame, so its client area starts at (100, 100).
+  const RECT caret = {150, 150, 152, 170}, client = {100, 100, 500, 400};
+  const RECT cursor_box = {1000 - 50, 740 - 40, 1000 + 50, 740 + 40};
+
+  struct Case {
+    const char* where;
+    RECT paint;  // client coordinates
+    bool only_focus;
+  } const cases[] = {
+      {"inside the caret", {50, 50, 52, 70}, true},
+      {"elsewhere in the client area", {300, 200, 340, 240}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Capture(true);
+    // Hidden while painting, so only our strokes change the screen.
+    HideCaret(window.hwnd());
+    HDC dc = GetDC(window.hwnd());
+    HBRUSH brush = CreateSolidBrush(RGB(200, 30, 30));
+    FillRect(dc, &c.paint, brush);
+    DeleteObject(brush);
+    ReleaseDC(window.hwnd(), dc);
+    PumpMessages(50);
+    CaptureResult r = CaptureChange();
+    ShowCaret(window.hwnd());
+    HRGN covered = TileArea(r);
+    RECT bounds;
+    ASSERT_NE(GetRgnBox(covered, &bounds), NULLREGION);
+    if (c.only_focus) {
+      HRGN focus = CreateRectRgnIndirect(&caret), box = CreateRectRgnIndirect(&cursor_box);
+      CombineRgn(focus, focus, box, RGN_OR);
+      HRGN outside = CreateRectRgn(0, 0, 0, 0);
+      EXPECT_EQ(CombineRgn(outside, covered, focus, RGN_DIFF), NULLREGION)
+          << "tiles reach past the focus region";
+      DeleteObject(outside);
+      DeleteObject(focus);
+      DeleteObject(box);
+    } else {
+      HRGN expected = CreateRectRgnIndirect(&client);
+      EXPECT_TRUE(EqualRgn(covered, expected)) << "the whole client area is marked";
+      DeleteObject(expected);
+    }
+    DeleteObject(covered);
+    EXPECT_EQ(FirstMismatch(picture.bits(), ReferenceAt(presenter, 16), 16), "");
+  }
+  DestroyCaret();
+}
+
+TEST_F(CaptureTest, FrameAbandonedWhileTheForegroundMovesLeavesEverythingAsBefore) {
+  // A window under the dragged one, so that the places it leaves are found changed.
+  TestWindow backdrop(200, 100, 500, 400, RGB(240, 240, 240));
+  // The foreground window belongs to a thread of its own that drags it to and fro.
+  std::atomic<HWND> dragged{nullptr};
+  std::atomic<bool> stop{false};
+  std::thread dragger([&] {
+    TestWindow window(300, 200, 200, 150, RGB(30, 160, 90));
+    SetForegroundWindow(window.hwnd());
+    dragged = window.hwnd();
+    for (int step = 0; !stop; ++step) {
+      SetWindowPos(window.hwnd(), nullptr, 300 + (step % 2) * 40, 200, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      PumpMessages(1);
+    }
+  });
+  for (int i = 0; i < 500 && !dragged; ++i) Sleep(10);
+  ASSERT_NE(dragged.load(), nullptr);
+  Capture(true);
+
+  int abandoned = 0;
+  for (int i = 0; i < 400 && abandoned < 3; ++i) {
+    const uint32_t seq = presenter.capture().frame_seq();
+    const std::vector<uint8_t> before = ReferenceAt(presenter, 32);
+    CaptureResult r;
+    if (presenter.Capture(false, &r)) {
+      if (r.packet) picture.Apply(r.packet, r.length);
+      continue;
+    }
+    ++abandoned;
+    EXPECT_EQ(r.packet, nullptr);
+    EXPECT_EQ(presenter.capture().frame_seq(), seq);
+    EXPECT_EQ(FirstMismatch(ReferenceAt(presenter, 32), before, 32), "")
+        << "the reference image is as before the abandoned frame, prediction undone";
+  }
+  stop = true;
+  dragger.join();
+  EXPECT_GT(abandoned, 0) << "no capture saw the foreground window move";
+
+  // Once the window rests (here: it is gone), the following captures send what changed
+  // and the pictures are equal again.
+  PumpMessages(100);
+  for (int i = 0; i < 60; ++i) Capture();
+  EXPECT_EQ(FirstMismatch(picture.bits(), ReferenceAt(presenter, 16), 16), "");
+  const std::vector<uint8_t> reference = ReferenceAt(presenter, 32);
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const uint8_t* where_it_was = &reference[size_t(h - 1 - 250) * DibRowBytes(w, 32) + 350 * 4];
+  EXPECT_EQ(where_it_was[0], 240) << "the closed window's place shows the backdrop again";
+  EXPECT_EQ(where_it_was[1], 240);
+  EXPECT_EQ(where_it_was[2], 240);
 }
 
 }  // namespace
