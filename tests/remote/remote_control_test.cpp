@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "panecast_binding.h"
-#include "packet/packet_reader.h"
 #include "presenter/presenter.h"
+#include "presenter_side.h"
 #include "remote/rc_command.h"
 #include "screen_probe.h"
 #include "test_window.h"
@@ -21,12 +21,6 @@ using panecast::RcCommand;
 using namespace panecast_test;
 
 const uint8_t kController[] = {'a', 't', '-', '1'};
-
-struct Seen {
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-};
 
 // Everything that reaches the system's input queue, as a low-level hook installed after
 // the library's sees it (the newest hook runs first).
@@ -60,50 +54,6 @@ struct InputObserver {
     UnhookWindowsHookEx(keyboard);
   }
   HHOOK mouse, keyboard;
-};
-
-// A white test window that records the mouse and key messages it receives.
-class TargetWindow {
- public:
-  TargetWindow(int x, int y, int w, int h) : window_(x, y, w, h, RGB(255, 255, 255)) {
-    Instance() = this;
-    previous_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TargetWindow::Record)));
-    SetForegroundWindow(hwnd());
-    SetFocus(hwnd());
-    PumpMessages();
-  }
-  ~TargetWindow() {
-    SetWindowLongPtrW(hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-    Instance() = nullptr;
-  }
-  HWND hwnd() const { return window_.hwnd(); }
-  std::vector<Seen> seen;
-
-  int Count(UINT message) const {
-    int n = 0;
-    for (const Seen& s : seen) n += s.message == message;
-    return n;
-  }
-  bool SawKey(UINT message, WPARAM key) const {
-    for (const Seen& s : seen)
-      if (s.message == message && s.wparam == key) return true;
-    return false;
-  }
-
- private:
-  static TargetWindow*& Instance() {
-    static TargetWindow* instance = nullptr;
-    return instance;
-  }
-  static LRESULT CALLBACK Record(HWND h, UINT m, WPARAM w, LPARAM l) {
-    TargetWindow* self = Instance();
-    if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_KEYFIRST && m <= WM_KEYLAST))
-      self->seen.push_back({m, w, l});
-    return CallWindowProcW(self->previous_, h, m, w, l);
-  }
-  TestWindow window_;
-  WNDPROC previous_ = nullptr;
 };
 
 class RemoteControlTest : public ::testing::Test {
@@ -140,14 +90,9 @@ class RemoteControlTest : public ::testing::Test {
         continue;
       }
       if (!packet) return 0;
-      std::vector<uint8_t> copy(packet, packet + length);
-      panecast::PacketView view;
-      panecast::RemoteControlFields rc;
-      EXPECT_TRUE(panecast::ConvertToHostOrder(copy.data(), copy.size()) &&
-                  panecast::ParsePacket(copy.data(), copy.size(), &view));
-      return panecast::ReadRemoteControl(view.section(panecast::kSectionRemoteControl), &rc)
-                 ? rc.state
-                 : 0;
+      uint8_t state = 0;
+      EXPECT_TRUE(ReadRemoteState(packet, length, &state)) << "a packet that does not parse";
+      return state;
     }
     ADD_FAILURE() << "no capture in ten attempts";
     return 0;

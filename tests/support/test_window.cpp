@@ -1,5 +1,7 @@
 #include "test_window.h"
 
+#include <algorithm>
+
 namespace panecast_test {
 
 namespace {
@@ -96,12 +98,15 @@ std::vector<uint8_t> BitmapPixels(HBITMAP bitmap, int depth) {
 }
 
 std::string FirstMismatch(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
-                          int width, int height, int depth) {
-  if (a == b) return "";
+                          int width, int height, int depth, int top_rows) {
   if (a.size() != b.size()) return "sizes differ";
   const size_t stride = size_t((depth * width + 31) / 32) * 4;
+  // Rows are bottom-up: the screen's top rows are the last ones in the buffer.
+  const int rows = top_rows < 0 || top_rows > height ? height : top_rows;
+  const size_t from = std::min(a.size(), size_t(height - rows) * stride);
+  if (std::equal(a.begin() + from, a.end(), b.begin() + from)) return "";
   size_t diffs = 0, first = 0;
-  for (size_t i = 0; i < a.size(); ++i)
+  for (size_t i = from; i < a.size(); ++i)
     if (a[i] != b[i] && diffs++ == 0) first = i;
   return "first difference at screen row " + std::to_string(height - 1 - int(first / stride)) +
          ", byte " + std::to_string(first % stride) + " (" + std::to_string(a[first]) + " vs " +

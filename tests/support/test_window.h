@@ -37,7 +37,8 @@ namespace panecast_test {
 std::vector<uint8_t> BitmapPixels(HBITMAP bitmap, int depth);
 
 // Empty when equal, else where the first difference lies (screen row, byte in the row).
+// `top_rows` limits the comparison to the screen's rows 0 .. top_rows - 1; -1 compares all.
 std::string FirstMismatch(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
-                          int width, int height, int depth);
+                          int width, int height, int depth, int top_rows = -1);
 
 }  // namespace panecast_test

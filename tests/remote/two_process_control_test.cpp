@@ -1,0 +1,245 @@
+// Remote control across two processes, each driving panecast.dll as its client would: the
+// presenter here, with the window the attendee drives, and the attendee in
+// controller_peer.exe. The test carries the packets to the attendee and the commands its
+// window builds back to DispatchRCCommand, as the clients' connection would.
+//
+// Both processes share one screen, and while control is granted the presenter's hooks
+// swallow all local input, the attendee's included. So the user's hand on the attendee's
+// window is played by posting it the messages a click or a key brings, which is all the
+// library sees of them there.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller_peer_protocol.h"
+#include "panecast_binding.h"
+#include "peer_process.h"
+#include "presenter/presenter.h"
+#include "presenter_side.h"
+#include "remote/rc_command.h"
+#include "screen_probe.h"
+
+namespace {
+
+using namespace panecast_test;
+
+const std::string kController = "ctl";
+constexpr DWORD kReplyTimeoutMs = 15000;
+// The attendee's window: smaller than the shared screen, so it shows the screen from its
+// top-left corner and a point in it is the same point of the presenter's screen.
+constexpr RECT kAttendeeWindow = {600, 420, 920, 660};
+
+struct AttendeeStatus {
+  bool result = false;
+  int state = 0;
+  std::string controller;
+};
+
+class TwoProcessControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dll.Load()) << dll.missing;
+    shared = dll.SharedWords();
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(dll.InitializePresent(), nullptr);
+    SetCursorPos(5, 5);
+    PumpMessages(50);
+    const RECT& w = kAttendeeWindow;
+    peer = std::make_unique<PeerProcess>(
+        "controller_peer.exe", kController + " " + std::to_string(w.left) + " " +
+                                   std::to_string(w.top) + " " + std::to_string(w.right - w.left) +
+                                   " " + std::to_string(w.bottom - w.top));
+    ASSERT_TRUE(peer->started());
+    PeerMessage ready = Await(controller_peer::kReady);
+    ASSERT_EQ(ready.payload.size(), 4u);
+    uint32_t handle;
+    std::memcpy(&handle, ready.payload.data(), sizeof(handle));
+    attendee_window = reinterpret_cast<HWND>(uintptr_t(handle));
+    ASSERT_TRUE(IsWindow(attendee_window));
+    // The key frame: the attendee's picture, and the presenter's scale for replayed positions.
+    ASSERT_TRUE(Share());
+  }
+  void TearDown() override {
+    peer.reset();
+    dll.DestroyPresent();
+    EXPECT_EQ(shared[4], 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(shared[i], 0u) << "hook " << i << " left behind";
+    dll.Unload();
+  }
+
+  // The next message of `kind` from the attendee; commands arriving meanwhile are kept in
+  // `commands`. A message of kind 0 when none came in time.
+  PeerMessage Await(uint8_t kind) {
+    PeerMessage m;
+    while (peer->pipe().Receive(&m, kReplyTimeoutMs)) {
+      if (m.kind == kind) return m;
+      if (m.kind != controller_peer::kCommand) break;
+      commands.push_back(m.payload);
+    }
+    ADD_FAILURE() << "no message of kind " << int(kind) << " from the attendee: "
+                  << peer->pipe().failure();
+    return PeerMessage();
+  }
+  static AttendeeStatus ReadStatus(const PeerMessage& m) {
+    AttendeeStatus s;
+    if (m.payload.size() < 6) return s;
+    s.result = m.payload[0] != 0;
+    s.state = m.payload[1];
+    s.controller.assign(m.payload.begin() + 6, m.payload.end());
+    return s;
+  }
+  AttendeeStatus AskStatus() {
+    peer->pipe().Send(controller_peer::kAskStatus, nullptr, 0);
+    return ReadStatus(Await(controller_peer::kStatus));
+  }
+
+  // One capture, as the presenter's client makes it, handed to the attendee whole. False
+  // when no packet came; `packet_state` is the state its remote-control section carries
+  // (0: none) and `attendee` what the attendee's GetRemoteControlStatus says afterwards.
+  bool Share() {
+    uint8_t* packet = nullptr;
+    uint32_t length = 0;
+    uint8_t key = 0;
+    bool captured = false;
+    // False: the foreground window changed meanwhile; the client simply calls again.
+    for (int attempt = 0; attempt < 10 && !captured; ++attempt) {
+      captured = dll.CaptureDesktop(&packet, &length, &key, nullptr);
+      if (!captured) PumpMessages(20);
+    }
+    if (!captured || !packet) return false;
+    uint8_t state = 0;
+    EXPECT_TRUE(ReadRemoteState(packet, length, &state));
+    packet_state = state;
+    EXPECT_TRUE(peer->pipe().Send(controller_peer::kPacket, packet, length));
+    attendee = ReadStatus(Await(controller_peer::kStatus));
+    return true;
+  }
+
+  // What the user's hand brings the attendee's window, at client point (x, y).
+  void Click(int x, int y) {
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageA(attendee_window, WM_MOUSEMOVE, 0, at);
+    PostMessageA(attendee_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(attendee_window, WM_LBUTTONUP, 0, at);
+  }
+  void TypeKey(BYTE key) {
+    PostMessageA(attendee_window, WM_KEYDOWN, key, 1);
+    PostMessageA(attendee_window, WM_KEYUP, key, 0xC0000001);
+  }
+
+  // Waits for `count` commands from the attendee and hands each to the presenter, as the
+  // presenter's client does when they arrive. False when fewer came.
+  bool Dispatch(size_t count) {
+    while (commands.size() < count) {
+      PeerMessage m;
+      if (!peer->pipe().Receive(&m, kReplyTimeoutMs) || m.kind != controller_peer::kCommand)
+        return false;
+      commands.push_back(m.payload);
+    }
+    for (const std::vector<uint8_t>& c : commands) {
+      dll.DispatchRCCommand(c.data(), uint32_t(c.size()));
+      PumpMessages(60);
+    }
+    return true;
+  }
+
+  PanecastDll dll;
+  volatile uint32_t* shared = nullptr;
+  std::unique_ptr<PeerProcess> peer;
+  HWND attendee_window = nullptr;
+  std::vector<std::vector<uint8_t>> commands;
+  int packet_state = 0;
+  AttendeeStatus attendee;
+};
+
+// Control granted, used from the attendee's window on a window here, and ended by the
+// user at the presenter's machine: the next packet says so, and the attendee learns it.
+TEST_F(TwoProcessControl, AttendeeDrivesAWindowHereUntilTheLocalUserEndsControl) {
+  struct LocalEnd {
+    const char* what;
+    void (*press)();
+    void (*release)();
+    UINT released;  // the message the target must not see
+  };
+  const LocalEnd ends[] = {
+      {"Esc", [] { keybd_event(VK_ESCAPE, 0, 0, 0); },
+       [] { keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0); }, WM_KEYUP},
+      {"left button", [] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); },
+       [] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }, WM_LBUTTONUP},
+  };
+  for (const LocalEnd& end : ends) {
+    SCOPED_TRACE(end.what);
+    TargetWindow target(100, 120, 300, 200);
+    commands.clear();
+    ASSERT_TRUE(dll.SetRemoteControlStatus(1, reinterpret_cast<const uint8_t*>(kController.data()),
+                                           uint32_t(kController.size())));
+    ASSERT_TRUE(Share());
+    EXPECT_EQ(packet_state, panecast::RC_CONTROL);
+    EXPECT_TRUE(attendee.result);
+    EXPECT_EQ(attendee.state, panecast::RC_CONTROL);
+    EXPECT_EQ(attendee.controller, kController);
+
+    // The attendee shows the target where its user clicks: client (200, 170) is the
+    // presenter's screen point (200, 170), client point (100, 50) of the target.
+    POINT shown = {200, 170};
+    ClientToScreen(attendee_window, &shown);
+    EXPECT_EQ(ScreenPixel(shown.x, shown.y), RGB(255, 255, 255));
+    Click(200, 170);
+    TypeKey('Q');
+    ASSERT_TRUE(Dispatch(5)) << commands.size() << " commands came";
+    const uint16_t sent[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_KEYUP};
+    for (size_t i = 0; i < commands.size(); ++i) {
+      panecast::RcCommand c;
+      ASSERT_TRUE(panecast::ParseRcCommand(commands[i].data(), commands[i].size(), &c)) << i;
+      EXPECT_EQ(c.message, sent[i]) << i;
+      EXPECT_TRUE(c.IdEquals(reinterpret_cast<const uint8_t*>(kController.data()),
+                             kController.size()));
+      if (c.kind == panecast::kRcMouseCommand) {
+        EXPECT_EQ(c.x, 200) << i;
+        EXPECT_EQ(c.y, 170) << i;
+      } else {
+        EXPECT_EQ(c.virtual_key, 'Q') << i;
+      }
+    }
+    ASSERT_EQ(target.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(target.Count(WM_LBUTTONUP), 1);
+    for (const Seen& s : target.seen)
+      if (s.message == WM_LBUTTONDOWN) {
+        EXPECT_EQ(LOWORD(s.lparam), 100) << "client x in the target";
+        EXPECT_EQ(HIWORD(s.lparam), 50) << "client y in the target";
+      }
+    EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'Q'));
+    EXPECT_TRUE(target.SawKey(WM_KEYUP, 'Q'));
+    EXPECT_EQ(shared[4], 1u) << "replayed input does not end control";
+
+    const int released_before = target.Count(end.released);
+    end.press();
+    PumpMessages(60);
+    EXPECT_EQ(shared[4], 1u) << "pressing alone does not end control";
+    end.release();
+    PumpMessages(60);
+    EXPECT_EQ(shared[4], 2u) << "ended here, not yet told";
+    EXPECT_EQ(target.Count(end.released), released_before) << "the release is swallowed";
+
+    ASSERT_TRUE(Share());
+    EXPECT_EQ(packet_state, panecast::RC_ENDED) << "the next packet tells the attendee";
+    EXPECT_EQ(shared[4], 0u);
+    EXPECT_TRUE(attendee.result);
+    EXPECT_EQ(attendee.state, panecast::RC_ENDED);
+
+    // The attendee's window builds no more commands.
+    commands.clear();
+    Click(200, 170);
+    TypeKey('Q');
+    AttendeeStatus after = AskStatus();
+    EXPECT_EQ(after.state, panecast::RC_ENDED);
+    EXPECT_TRUE(commands.empty()) << commands.size() << " commands after the end";
+  }
+}
+
+}  // namespace
