@@ -6,11 +6,11 @@
 // ratio to the baseline (goal: at most 1.15).
 #include <zlib.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "bench_timing.h"
 #include "packet/packet_writer.h"
 #include "packet/tile_decoder.h"
 #include "presenter/tile_encoder.h"
@@ -18,7 +18,7 @@
 namespace {
 
 using namespace panecast;
-using Clock = std::chrono::steady_clock;
+using bench::BestOfBoth;
 
 struct Picture {
   int width, height, depth;
@@ -90,24 +90,6 @@ std::vector<Band> Bands(const Picture& p) {
     if (h != band) break;
   }
   return bands;
-}
-
-template <typename F>
-double Seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// Best time of each over several rounds, taken in turns so that both see the same load.
-template <typename A, typename B>
-void BestOfBoth(int rounds, A&& a, B&& b, double* best_a, double* best_b) {
-  *best_a = *best_b = 1e9;
-  for (int i = 0; i < rounds; ++i) {
-    double ta = Seconds(a), tb = Seconds(b);
-    *best_a = ta < *best_a ? ta : *best_a;
-    *best_b = tb < *best_b ? tb : *best_b;
-  }
 }
 
 void Run(const char* content, const Picture& p) {

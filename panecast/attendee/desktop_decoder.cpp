@@ -213,9 +213,15 @@ bool DesktopDecoder::CursorBox(ScreenRect* box) const {
 }
 
 void DesktopDecoder::ComputeMasks() {
-  // S: what shared windows show; F: their shapes. Hatched: F minus S, shared windows
-  // hidden by others; plain: the rest of the frame outside S.
-  tracker_.SharedArea(width_, height_, &work_, &hidden_);
+  // S: what shared windows show (one walk of the list); F: their shapes. Hatched: F
+  // minus S, shared windows hidden by others; plain: the rest of the frame outside S.
+  tracker_.SharedArea(width_, height_, &work_);
+  hidden_.Clear();
+  const WindowList& list = tracker_.current();
+  for (const WindowRecord& r : list)
+    if (r.process_match == kProcessMatch &&
+        tracker_.ClippedShape(r.window_id, list, width_, height_, &unshared_))
+      hidden_.Unite(unshared_);
   hidden_.Subtract(work_);
   unshared_.SetRect({0, 0, width_, height_});
   unshared_.Subtract(work_);

@@ -85,9 +85,8 @@ uint32_t WindowTracker::WindowAt(int x, int y, const WindowList& list) const {
   return panecast::WindowAt(x, y, list);
 }
 
-bool WindowTracker::SharedArea(int w, int h, ScreenRegion* out, ScreenRegion* shapes) {
+bool WindowTracker::SharedArea(int w, int h, ScreenRegion* out) {
   out->Clear();
-  if (shapes) shapes->Clear();
   above_.Clear();
   for (const WindowRecord& r : current_) {
     ShapeOf(r, &shape_);
@@ -95,11 +94,9 @@ bool WindowTracker::SharedArea(int w, int h, ScreenRegion* out, ScreenRegion* sh
       vis_.CopyFrom(shape_);
       vis_.Subtract(above_);
       out->Unite(vis_);
-      if (shapes) shapes->Unite(shape_);
     }
     above_.Unite(shape_);
   }
-  if (shapes) ClipToScreen(shapes, w, h);
   return ClipToScreen(out, w, h);
 }
 

@@ -83,9 +83,8 @@ class WindowTracker {
                          ScreenRegion* out);
   // The topmost window of `list` whose shape contains the point, or 0.
   uint32_t WindowAt(int x, int y, const WindowList& list) const;
-  // The current list's windows whose process is shared: the union of their visible
-  // regions, and, when `shapes` is given, the union of their shapes within the screen.
-  bool SharedArea(int w, int h, ScreenRegion* out, ScreenRegion* shapes = nullptr);
+  // The union of the visible regions of the current list's windows whose process is shared.
+  bool SharedArea(int w, int h, ScreenRegion* out);
 
   // Packet sections. The window list goes with region records for every window after a
   // reset, and otherwise for those the previous list does not already describe.
