@@ -94,5 +94,7 @@ button=$(convert "$work/presenter.png" -format "%[hex:p{$((sx + 15)),$((sy + 155
 } | tee "$out/report.txt"
 
 echo "== 4. uninstall"
-wine "$bin/setup_driver.exe" --uninstall "$install_dir" | tee "$out/uninstall.log"
+# Into a file, not a pipe: a program the uninstaller leaves behind would hold a pipe open.
+wine "$bin/setup_driver.exe" --uninstall "$install_dir" >"$out/uninstall.log" 2>&1 || true
+cat "$out/uninstall.log"
 if [ -e "$installed" ]; then echo "still there: $installed"; else echo "removed: $installed"; fi

@@ -26,6 +26,8 @@ namespace installer {
 namespace {
 
 constexpr int kExitNoPackage = -1;
+// How long the uninstaller's copy waits for the launcher that started it to end.
+constexpr unsigned kLauncherExitWaitMs = 5000;
 
 // Ends a start that stops before the wizard: the splash goes with it.
 int stop_at_start(HWND splash) {
@@ -94,6 +96,7 @@ int run_uninstall(const char* install_folder) {
   }
   if (!check_previous_install(splash)) return stop_at_start(splash);
   // Before the user is asked anything: a file held open stops the removal untouched.
+  wait_for_launcher_exit(settings.install_dir, kLauncherExitWaitMs);
   const int files = scan_folder_in_use(settings.install_dir);
   if (files == kFolderInUse) {
     show_message(splash, kStatusFilesInUse);

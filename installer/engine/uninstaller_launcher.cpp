@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/install_settings.h"
+#include "engine/package_format.h"
+#include "engine/path_text.h"
 #include "system/bounded_text.h"
 #include "system/separator_scan.h"
 #include "system/win_handles.h"
@@ -62,6 +64,22 @@ bool start_uninstaller_copy() {
   KernelHandle thread(process.hThread);
   KernelHandle started(process.hProcess);
   return true;
+}
+
+void wait_for_launcher_exit(const char* install_dir, unsigned ms) {
+  char launcher[kPathBytes], running[MAX_PATH];
+  if (!join_path(launcher, install_dir, kUninstallerName)) return;
+  const DWORD length = GetModuleFileNameA(nullptr, running, sizeof running);
+  if (length == 0 || length >= sizeof running || lstrcmpiA(running, launcher) == 0) return;
+  constexpr DWORD kRetryMs = 50;
+  for (DWORD waited = 0;; waited += kRetryMs) {
+    // Read access without sharing is refused while any process has the file mapped as
+    // its image.
+    FileHandle file(CreateFileA(launcher, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file || GetLastError() != ERROR_SHARING_VIOLATION || waited >= ms) return;
+    Sleep(kRetryMs);
+  }
 }
 
 }  // namespace installer

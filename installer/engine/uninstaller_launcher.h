@@ -10,4 +10,11 @@ namespace installer {
 // behind. False when any step fails.
 bool start_uninstaller_copy();
 
+// The copy's side of the hand-over. The launcher may still be ending when its copy starts,
+// its running image the folder's "Uninstall.exe"; the in-use scan would take that for a
+// program of the product still running. Waits, at most `ms` milliseconds, until that file
+// can be opened exclusively or is not there. Does not wait when the running program is that
+// file itself.
+void wait_for_launcher_exit(const char* install_dir, unsigned ms);
+
 }  // namespace installer

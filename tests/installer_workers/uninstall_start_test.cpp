@@ -79,6 +79,45 @@ TEST_F(InstalledProduct, UninstallerHandsOverToATemporaryCopyWithItsFolder) {
   delete_copy(copy);
 }
 
+BOOL CALLBACK NoteVisible(HWND window, LPARAM shown) {
+  *reinterpret_cast<bool*>(shown) |= IsWindowVisible(window) != 0;
+  return TRUE;
+}
+
+// Whether a top-level window of `thread` shows; the copy's splash says it has started.
+bool ThreadShowsAWindow(DWORD thread) {
+  bool shown = false;
+  EnumThreadWindows(thread, NoteVisible, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+TEST_F(InstalledProduct, CopyWaitsForTheEndingLauncherToLetGoOfTheUninstaller) {
+  // Held as the launcher's running image holds it: others may read it, nobody may have it
+  // alone. The in-use scan would count it as a program of the product still running.
+  HANDLE image = CreateFileA(uninstaller().string().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(image, INVALID_HANDLE_VALUE);
+  const fs::path copy = scratch_.path() / "zz~held.tmp";
+  fs::copy_file(uninstaller(), copy);
+  const StartedProgram run =
+      start_program("\"" + copy.string() + "\" \"" + dir_.string() + "\"");
+  ASSERT_NE(run.process, nullptr);
+  for (int i = 0; i < 200 && !ThreadShowsAWindow(run.thread_id); ++i) Sleep(50);
+  Sleep(500);  // well into its start, before the launcher has ended
+  CloseHandle(image);
+
+  installer::WizardWindows wizard;
+  if (!wizard.AttachToProgram(copy.string(), 30000)) {
+    // Its in-use message would wait for a hand that never comes.
+    TerminateProcess(run.process, 1);
+    FAIL() << "the copy stopped at the in-use check instead of opening its wizard";
+  }
+  ASSERT_TRUE(wizard.WaitForKind(installer::kUninstallOptionsPage));
+  wizard.ClickFrame(installer::kCancelButton);
+  EXPECT_TRUE(wizard.WaitClosed(30000));
+  EXPECT_EQ(wait_for_exit(run), 0u);
+}
+
 TEST_F(InstalledProduct, FileHeldOpenStopsTheUninstallAtStartWithNothingDeleted) {
   const fs::path held = dir_ / "lib" / "codec.dll";
   HANDLE open = CreateFileA(held.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,

@@ -146,8 +146,24 @@ bool Press(HWND window, int id) {
   return true;
 }
 
+BOOL CALLBACK DescribeTopLevel(HWND window, LPARAM) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  char title[256] = {}, text[512] = {};
+  GetWindowTextA(window, title, sizeof title);
+  // A message box holds its text in the static control 0xFFFF.
+  GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
+  if (title[0] || text[0])
+    std::printf("  on screen: \"%s\" %s\n", Utf8FromCodePage936(title, std::strlen(title)).c_str(),
+                Utf8FromCodePage936(text, std::strlen(text)).c_str());
+  return TRUE;
+}
+
 bool Step(const char* what, bool done) {
   std::printf("%s: %s\n", what, done ? "done" : "did not come");
+  // What shows instead tells why, such as a message box of the uninstaller.
+  if (!done) EnumWindows(DescribeTopLevel, 0);
   std::fflush(stdout);
   return done;
 }
