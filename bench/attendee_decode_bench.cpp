@@ -128,14 +128,23 @@ void Run(int depth) {
         place += t.decoded;
       }
     };
-    const auto apply_frames = [&] {
-      for (std::vector<uint8_t>& p : frames->packets) apply(p);
-    };
     apply(key.packets[0]);
-    apply_frames();
+    // Small frames are taken many times a round, so that a round lasts long enough to
+    // time well.
+    const double once = bench::Seconds([&] {
+      for (std::vector<uint8_t>& p : frames->packets) apply(p);
+    });
+    const int repeats = once > 0.02 ? 1 : int(0.02 / (once + 1e-9)) + 1;
+    const auto apply_frames = [&] {
+      for (int r = 0; r < repeats; ++r)
+        for (std::vector<uint8_t>& p : frames->packets) apply(p);
+    };
+    const auto uncompress_repeated = [&] {
+      for (int r = 0; r < repeats; ++r) uncompress_tiles();
+    };
     double ours = 0, base = 0;
-    bench::BestOfBoth(rounds, apply_frames, uncompress_tiles, &ours, &base);
-    const double per = double(frames->packets.size());
+    bench::BestOfBoth(rounds, apply_frames, uncompress_repeated, &ours, &base);
+    const double per = double(frames->packets.size()) * repeats;
     std::printf("%2d bit  %-10s  %3zu tiles  %6.2f MB raw  %7.1f KB packets | decode %7.3f ms"
                 "  uncompress %7.3f ms  ratio %.3f%s\n",
                 depth, frames->name, tiles.size(), double(raw) / 1e6, double(bytes) / 1e3,

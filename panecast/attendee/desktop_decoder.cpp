@@ -41,7 +41,8 @@ bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t leng
     if (ReadRemoteControl(s, &rc)) display.SetRemoteControl(rc.state, rc.id, rc.id_length);
   }
   if (const SectionSpan& s = v.section(kSectionWindowList)) tracker_.RebuildCurrent(s);
-  if (!v.key_frame && previous_completed_) tracker_.PredictMoves(*composition_, width_, height_);
+  if (!v.key_frame && previous_completed_)
+    tracker_.PredictMoves(*composition_, width_, height_, TrackerSide::kAttendee);
   if (previous_completed_) {
     frame_tiles_.Clear();
     frame_update_.Clear();

@@ -1,54 +1,76 @@
 #include "attendee/tile_painter.h"
 
 #include <cstddef>
+#include <cstring>
 
-#include "packet/byte_io.h"
 #include "packet/packet_layout.h"
 
 namespace panecast {
 
 namespace {
 
-// A 5-bit channel widened to 8 bits with its top bits repeated below, so that 0x1F is
-// full intensity. The widening is linear over XOR, so a difference widened and XORed on
-// gives the same pixel as the widened new value.
-inline uint32_t Widen5(uint32_t c) { return (c << 3) | (c >> 2); }
+// Each 5-bit channel goes to the top of its byte with its top bits repeated below, so
+// that 0x1F is full intensity. Every bit of the result copies one bit of the 5-5-5 pixel,
+// so the widening is linear over XOR: a difference widened and XORed on gives the same
+// pixel as the widened new value. Written with shifts and masks only, so that the
+// compiler can work on several pixels at once.
+inline uint32_t Widen555(uint32_t v) {
+  const uint32_t top = ((v & 0x7C00u) << 9) | ((v & 0x03E0u) << 6) | ((v & 0x001Fu) << 3);
+  return top | ((top >> 5) & 0x00070707u);
+}
 
+// DIB pixels are little-endian, like the hosts the library runs on: loaded whole, they
+// let the compiler work on several at once, which byte-by-byte loads do not.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are loaded in host order");
+template <typename T>
+T Load(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+
+// Each source reads pixel i of a row that starts at the first pixel to paint.
 struct Pixel32 {
-  static uint32_t At(const uint8_t* row, int i, const uint32_t*) {
-    return LoadU32(row + 4 * size_t(i)) & 0x00FFFFFFu;
+  static uint32_t At(const uint8_t* row, size_t i, const uint32_t*) {
+    return Load<uint32_t>(row + 4 * i) & 0x00FFFFFFu;
   }
 };
 struct Pixel24 {
-  static uint32_t At(const uint8_t* row, int i, const uint32_t*) {
-    const uint8_t* p = row + 3 * size_t(i);
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+  static uint32_t At(const uint8_t* row, size_t i, const uint32_t*) {
+    return uint32_t(row[3 * i]) | (uint32_t(row[3 * i + 1]) << 8) |
+           (uint32_t(row[3 * i + 2]) << 16);
   }
 };
 struct Pixel16 {
-  static uint32_t At(const uint8_t* row, int i, const uint32_t*) {
-    const uint32_t v = LoadU16(row + 2 * size_t(i));
-    return Widen5(v & 31) | (Widen5((v >> 5) & 31) << 8) | (Widen5((v >> 10) & 31) << 16);
+  static uint32_t At(const uint8_t* row, size_t i, const uint32_t*) {
+    return Widen555(Load<uint16_t>(row + 2 * i));
   }
 };
 struct Pixel8 {
-  static uint32_t At(const uint8_t* row, int i, const uint32_t* palette) {
+  static uint32_t At(const uint8_t* row, size_t i, const uint32_t* palette) {
     return palette[row[i]] & 0x00FFFFFFu;
   }
 };
 
+// One row, kept simple enough for the compiler to do several pixels per step.
+template <typename Source, bool kXor>
+void PaintRow(uint32_t* __restrict dst, const uint8_t* __restrict src, size_t count,
+              const uint32_t* palette) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t v = Source::At(src, i, palette);
+    dst[i] = kXor ? dst[i] ^ v : v;
+  }
+}
+
 template <typename Source, bool kXor>
 void PaintRows(PixelPicture& surface, const ScreenRect& area, int x, int y, const DibImage& tile) {
   const size_t row_bytes = DibRowBytes(tile.width, tile.bits_per_pixel);
-  const int first = area.left - x, count = area.right - area.left;
+  const size_t first = size_t(area.left - x) * size_t(tile.bits_per_pixel) / 8;
+  const size_t count = size_t(area.right - area.left);
   for (int32_t sy = area.top; sy < area.bottom; ++sy) {
     // Bottom-up rows: the tile's top row is its last.
-    const uint8_t* src = tile.pixels + size_t(tile.height - 1 - (sy - y)) * row_bytes;
-    uint32_t* dst = surface.row(sy) + area.left;
-    for (int i = 0; i < count; ++i) {
-      const uint32_t v = Source::At(src, first + i, tile.palette);
-      dst[i] = kXor ? dst[i] ^ v : v;
-    }
+    const uint8_t* src = tile.pixels + size_t(tile.height - 1 - (sy - y)) * row_bytes + first;
+    PaintRow<Source, kXor>(surface.row(sy) + area.left, src, count, tile.palette);
   }
 }
 

@@ -244,7 +244,7 @@ bool ScreenCapture::Capture(Presenter& p, bool force_key, CaptureResult* result)
   GdiPicture reference(screen_.reference_dc());
   if (!key) {
     tracker_.Enumerate();
-    tracker_.PredictMoves(reference, screen_.width(), screen_.height());
+    tracker_.PredictMoves(reference, screen_.width(), screen_.height(), TrackerSide::kPresenter);
     DetectChanges(rows_.Next());
   }
   const int w = screen_.width(), h = screen_.height();

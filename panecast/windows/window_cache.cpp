@@ -18,6 +18,16 @@ constexpr uint32_t kRecopyAfter = 10000;
 // window size from the network cannot ask for an unbounded picture.
 constexpr int32_t kMaxCachedSide = 16384;
 
+// True when the lists hold the same windows in the same order, places, sizes, shapes and
+// show states, with the same foreground window: then nothing moved, was restored,
+// changed slot or was uncovered, and there is nothing to predict.
+bool SameLayout(const WindowList& a, const WindowList& b) {
+  if (!ListsEqual(a, b)) return false;
+  for (WindowList::Iterator i = a.begin(), j = b.begin(); i != a.end() && j != b.end(); ++i, ++j)
+    if (i->show_state != j->show_state) return false;
+  return true;
+}
+
 }  // namespace
 
 CacheEntry* WindowTracker::FindOrAddEntry(uint32_t id) {
@@ -29,12 +39,13 @@ CacheEntry* WindowTracker::FindOrAddEntry(uint32_t id) {
   return &cache_.back();
 }
 
-void WindowTracker::PredictMoves(Picture& picture, int w, int h) {
+void WindowTracker::PredictMoves(Picture& picture, int w, int h, TrackerSide side) {
   restored_.Clear();
-  if (!backup_ || backup_->width() != w || backup_->height() != h)
+  const bool keep_backup = side == TrackerSide::kPresenter;
+  if (keep_backup && (!backup_ || backup_->width() != w || backup_->height() != h))
     backup_ = picture.MakeCompanion(w, h);
   // Without a backup the prediction could not be undone, so nothing is predicted.
-  if (!has_previous_ || !backup_) return;
+  if (!has_previous_ || (keep_backup && !backup_) || SameLayout(current_, previous_)) return;
 
   previous_index_.Build(previous_);
   cache_index_.Clear();
@@ -79,7 +90,7 @@ void WindowTracker::PredictMoves(Picture& picture, int w, int h) {
     const Picture* source = entry.slots[slot].picture.get();
     if (entry.width != r.width || entry.height != r.height || !source) continue;
     for (const ScreenRect& rc : area_) {
-      backup_->Copy(rc, picture, rc.left, rc.top);
+      if (keep_backup) backup_->Copy(rc, picture, rc.left, rc.top);
       picture.Copy(rc, *source, rc.left - r.left, rc.top - r.top);
     }
     restored_.Unite(area_);

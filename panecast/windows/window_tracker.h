@@ -96,9 +96,10 @@ class WindowTracker {
   bool ApplyCacheSection(const SectionSpan& window_cache_section);
 
   // Move prediction: paints cached pictures of windows that moved, were restored, changed
-  // slot or were uncovered into `picture`, keeping what they covered for UndoPrediction.
-  void PredictMoves(Picture& picture, int w, int h);
-  // Puts back what the last prediction painted over.
+  // slot or were uncovered into `picture`. The presenter's side keeps what they covered
+  // for UndoPrediction; an attendee never takes a frame back, so its side does not.
+  void PredictMoves(Picture& picture, int w, int h, TrackerSide side);
+  // Presenter: puts back what the last prediction painted over.
   void UndoPrediction(Picture& picture);
   // The area the last prediction painted.
   const ScreenRegion& predicted() const { return restored_; }

@@ -299,7 +299,7 @@ bool ScenePresenter::Capture(bool key) {
   if (key) {
     changed_.SetRect({0, 0, width_, height_});
   } else {
-    tracker_.PredictMoves(reference_, width_, height_);
+    tracker_.PredictMoves(reference_, width_, height_, TrackerSide::kPresenter);
     FindChanges();
   }
   if (share_processes_) {

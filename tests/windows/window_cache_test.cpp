@@ -83,7 +83,7 @@ TEST_F(ScreenPredictionTest, DraggedWindowIsPaintedFromItsCacheAndTheUndoIsExact
   ASSERT_GT(Differences(ref_, actual_, moved), 160 * 120 / 2);
   const std::vector<uint32_t> before = ref_.Bytes();
 
-  tracker_.PredictMoves(ref_picture_, w_, h_);
+  tracker_.PredictMoves(ref_picture_, w_, h_, TrackerSide::kPresenter);
   EXPECT_EQ(Differences(ref_, actual_, moved), 0);
   EXPECT_TRUE(RegionIsRect(tracker_.predicted(), moved));
 
@@ -101,14 +101,14 @@ TEST_F(ScreenPredictionTest, UncoveredWindowGetsOnlyTheUncoveredPartPainted) {
     PatternWindow cover(150, 130, 80, 60, 9);
     Pump();
     ASSERT_TRUE(tracker_.Enumerate());
-    tracker_.PredictMoves(ref_picture_, w_, h_);
+    tracker_.PredictMoves(ref_picture_, w_, h_, TrackerSide::kPresenter);
     EXPECT_TRUE(RegionIsRect(tracker_.predicted(), {0, 0, 0, 0}));  // nothing moved or uncovered
     FinishFrame(RectRegion(150, 130, 230, 190));
   }
   Pump();
   ASSERT_TRUE(tracker_.Enumerate());
   const std::vector<uint32_t> before = ref_.Bytes();
-  tracker_.PredictMoves(ref_picture_, w_, h_);
+  tracker_.PredictMoves(ref_picture_, w_, h_, TrackerSide::kPresenter);
   EXPECT_TRUE(RegionIsRect(tracker_.predicted(), {150, 130, 230, 190}));
   TestRegion predicted = AsGdi(tracker_.predicted());
   actual_.CopyScreen();
@@ -148,7 +148,7 @@ TEST_F(ScreenPredictionTest, OnlyAMoveWithTheSameSizeIsPredicted) {
     Pump();
     ASSERT_TRUE(tracker_.Enumerate());
     const std::vector<uint32_t> before = ref_.Bytes();
-    tracker_.PredictMoves(ref_picture_, w_, h_);
+    tracker_.PredictMoves(ref_picture_, w_, h_, TrackerSide::kPresenter);
     const RECT now = {100 + c.dx, 100 + c.dy, 260 + c.dx + c.dw, 220 + c.dy + c.dh};
     EXPECT_TRUE(RegionIsRect(tracker_.predicted(), c.predicted ? now : RECT{0, 0, 0, 0}));
     EXPECT_EQ(ref_.Bytes() != before, c.predicted);
@@ -234,7 +234,7 @@ TEST(WindowCacheRulesTest, ChangedPartCopyTakesOnlyTheChangeAndAWholeCopyTakesAl
   tracker.KeepAsPrevious();
 
   SetList(tracker, 0, {moved});
-  tracker.PredictMoves(view, kW, kH);
+  tracker.PredictMoves(view, kW, kH, TrackerSide::kPresenter);
   // The changed part arrives at the new place; the rest of the cache picture was never
   // written, so the window's pattern does not appear there.
   EXPECT_EQ(picture.Pixel(120 + 5, 100 + 5), PatternPixel(16 + 5, 16 + 5, 1));
@@ -252,7 +252,7 @@ TEST(WindowCacheRulesTest, ChangedPartCopyTakesOnlyTheChangeAndAWholeCopyTakesAl
   ASSERT_EQ(ActionOf(tracker, 0x100), 1);
   tracker.KeepAsPrevious();
   SetList(tracker, 0, {moved});
-  tracker.PredictMoves(view, kW, kH);
+  tracker.PredictMoves(view, kW, kH, TrackerSide::kPresenter);
   int wrong = 0;
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) wrong += picture.Pixel(120 + x, 100 + y) != PatternPixel(16 + x, 16 + y, 1);
@@ -304,8 +304,8 @@ TEST(WindowCacheRulesTest, AttendeeFollowingTheSectionsKeepsThePresentersPicture
     ASSERT_TRUE(attendee.RebuildCurrent(view.section(kSectionWindowList)));
 
     if (!key) {
-      presenter.PredictMoves(p_view, kW, kH);
-      attendee.PredictMoves(a_view, kW, kH);
+      presenter.PredictMoves(p_view, kW, kH, TrackerSide::kPresenter);
+      attendee.PredictMoves(a_view, kW, kH, TrackerSide::kAttendee);
       TestRegion predicted = AsGdi(attendee.predicted());
       RECT box;
       EXPECT_EQ(GetRgnBox(predicted.h, &box) != NULLREGION, f.expect_prediction);
