@@ -25,7 +25,9 @@ struct ScreenRect {
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;
-  bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool Contains(int32_t x, int32_t y) const {
+    return x >= left && x < right && y >= top && y < bottom;
+  }
   bool empty() const { return left >= right || top >= bottom; }
   bool operator==(const ScreenRect& o) const {
     return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

@@ -234,13 +234,17 @@ TEST(WindowCacheRulesTest, ChangedPartCopyTakesOnlyTheChangeAndAWholeCopyTakesAl
   tracker.KeepAsPrevious();
 
   SetList(tracker, 0, {moved});
+  Paint(picture, {120, 100, 184, 148}, 9);  // what the new place showed before
   tracker.PredictMoves(view, kW, kH, TrackerSide::kPresenter);
   // The changed part arrives at the new place; the rest of the cache picture was never
-  // written, so the window's pattern does not appear there.
+  // written, so the window's pattern does not appear there: a new cache picture is black,
+  // on every side alike, so that presenter and attendees predict the same pixels.
   EXPECT_EQ(picture.Pixel(120 + 5, 100 + 5), PatternPixel(16 + 5, 16 + 5, 1));
   EXPECT_EQ(picture.Pixel(120 + 31, 100 + 15), PatternPixel(16 + 31, 16 + 15, 1));
   EXPECT_NE(picture.Pixel(120 + 40, 100 + 30), PatternPixel(16 + 40, 16 + 30, 1));
+  EXPECT_EQ(picture.Pixel(120 + 40, 100 + 30), 0u);
   tracker.UndoPrediction(view);
+  EXPECT_EQ(picture.Pixel(120 + 40, 100 + 30), PatternPixel(120 + 40, 100 + 30, 9));
 
   // A skipped visit, then a whole copy 2 s later.
   SetList(tracker, 0, {at_home});
