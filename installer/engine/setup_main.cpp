@@ -16,6 +16,7 @@
 #include "engine/uninstaller_launcher.h"
 #include "engine/wizard_install.h"
 #include "system/bounded_text.h"
+#include "system/install_path_rules.h"
 #include "system/previous_install.h"
 #include "system/status_messages.h"
 #include "system/system_check.h"
@@ -66,7 +67,9 @@ int run_silent(int argc, char** argv) {
   }
   if (argc == 6) {
     // The driving program gets a status it can show; the path-length warning has none.
-    if (!JoinText(settings.install_dir, argv[5])) {
+    // A folder that is a volume root, or not absolute, is refused the same way: a later
+    // complete removal would empty the volume.
+    if (!names_folder_below_volume_root(argv[5]) || !JoinText(settings.install_dir, argv[5])) {
       post_status(receiver, argv[5], kStatusCannotCreate);
       return 0;
     }
@@ -80,7 +83,8 @@ int run_silent(int argc, char** argv) {
 int run_uninstall(const char* install_folder) {
   InstallSettings& settings = install_settings();
   settings.is_uninstall = true;
-  if (!JoinText(settings.install_dir, install_folder)) {
+  if (!names_folder_below_volume_root(install_folder) ||
+      !JoinText(settings.install_dir, install_folder)) {
     show_message(nullptr, kStatusStartupFailed);
     return 0;
   }

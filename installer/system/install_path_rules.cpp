@@ -34,4 +34,56 @@ bool VolumeRootSearch::NamesFolderBelowRoot() const {
   return path_[position_] != '\\';
 }
 
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The end of the path component starting at `from` (a separator or the end).
+size_t component_end(const char* path, size_t from) {
+  size_t i = from;
+  while (path[i] && !is_separator(path[i])) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    // The second byte of a two-byte character may have the value of "\\".
+    i += (c >= 0x81 && c <= 0xFE && path[i + 1]) ? 2 : 1;
+  }
+  return i;
+}
+
+size_t skip_separators(const char* path, size_t from) {
+  while (is_separator(path[from])) ++from;
+  return from;
+}
+
+}  // namespace
+
+bool names_folder_below_volume_root(const char* path) {
+  if (!path) return false;
+  size_t at = 0;
+  const unsigned char first = static_cast<unsigned char>(path[0]);
+  if (((first | 0x20) >= 'a' && (first | 0x20) <= 'z') && path[1] == ':' && is_separator(path[2])) {
+    at = 3;
+  } else if (is_separator(path[0]) && is_separator(path[1])) {
+    // "\\server\share\": both names are part of the root.
+    for (int name = 0; name < 2; ++name) {
+      const size_t start = skip_separators(path, at);
+      at = component_end(path, start);
+      if (at == start) return false;
+    }
+  } else {
+    return false;  // relative, or "C:folder": where it ends up depends on the moment
+  }
+  int depth = 0;
+  for (at = skip_separators(path, at); path[at]; at = skip_separators(path, at)) {
+    const size_t end = component_end(path, at);
+    const size_t length = end - at;
+    if (length == 2 && path[at] == '.' && path[at + 1] == '.') {
+      if (depth > 0) --depth;
+    } else if (!(length == 1 && path[at] == '.')) {
+      ++depth;
+    }
+    at = end;
+  }
+  return depth > 0;
+}
+
 }  // namespace installer

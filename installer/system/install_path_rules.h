@@ -38,4 +38,10 @@ class VolumeRootSearch {
   char root_[kInstallPathLimit + 1] = {};
 };
 
+// Whether `path` is absolute ("C:\...", or "\\server\share\..." for a network path) and,
+// with "." and ".." taken into account, names a folder below its volume root. A folder
+// given on a command line must pass this before anything is installed into it or removed
+// from it: removing a whole install folder must never remove a whole volume.
+bool names_folder_below_volume_root(const char* path);
+
 }  // namespace installer

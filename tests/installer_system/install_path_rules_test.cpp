@@ -79,5 +79,39 @@ TEST(VolumeRootSearch, NullPathHasNoCandidate) {
   EXPECT_FALSE(search.Next());
 }
 
+TEST(NamesFolderBelowVolumeRoot, OnlyAbsoluteFoldersBelowTheirRootPass) {
+  const struct {
+    const char* path;
+    bool below;
+  } cases[] = {
+      {"C:\\Program Files\\panecast", true},
+      {"c:/tools/", true},
+      {"\\\\server\\share\\product", true},
+      {"C:\\a\\..\\b", true},
+      {"C:\\", false},
+      {"C:\\\\", false},
+      {"C:/", false},
+      {"C:\\.", false},
+      {"C:\\a\\..", false},
+      {"C:\\a\\..\\..\\..", false},
+      {"C:\\.\\.\\", false},
+      {"\\\\server\\share", false},
+      {"\\\\server\\share\\", false},
+      {"\\\\server", false},
+      {"\\\\", false},
+      {"\\tools", false},
+      {"tools", false},
+      {"C:tools", false},
+      {"", false},
+      {nullptr, false},
+      // A two-byte character whose second byte has the value of "\\" is part of a name:
+      // this is one folder whose name ends in "..", not a folder and its way back up.
+      {"C:\\\xB1\x5C..", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(names_folder_below_volume_root(c.path), c.below) << (c.path ? c.path : "null");
+  }
+}
+
 }  // namespace
 }  // namespace installer

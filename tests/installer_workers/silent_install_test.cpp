@@ -329,6 +329,23 @@ TEST_F(SilentInstall, PathsPastTheLimitAreRefusedAndReported) {
   EXPECT_FALSE(fs::exists(folder / "Uninstall.exe"));
 }
 
+TEST_F(SilentInstall, FolderThatIsAVolumeRootIsRefusedAndReported) {
+  // Its complete removal later would empty the volume; nothing is installed there.
+  // (A quoted argument cannot end in "\\": the runtime would read "\\"" as a quote.)
+  const fs::path volume = fs::path(scratch_.path().root_name().string() + "\\");
+  std::string climb = scratch_.path().string();
+  for (int i = 0; i < 12; ++i) climb += "\\..";  // past the root stays at the root
+  for (const std::string& root : {volume.string() + ".", climb}) {
+    SCOPED_TRACE(root);
+    ASSERT_EQ(driver_.run(setup_path(), silent_arguments(fs::path(root))), 0u);
+    ASSERT_FALSE(driver_.received().empty());
+    EXPECT_EQ(driver_.received().back().code, 0x050102u);
+    EXPECT_EQ(driver_.received().back().text, L"无法创建：" + widen(root));
+    EXPECT_FALSE(fs::exists(volume / "panecast.exe"));
+    EXPECT_FALSE(fs::exists(volume / "Uninstall.exe"));
+  }
+}
+
 TEST_F(SilentInstall, NameReachingOutsideTheFolderIsACorruptPackage) {
   files_ = {{"..\\outside.txt", {1}}};
   rebuild();
