@@ -36,7 +36,9 @@ ls "$installed"
 
 echo "== 2. presenter and attendee of the installed client, with the scene"
 wine "$bin/demo_scene.exe" background >/dev/null 2>&1 &
+background=$!
 wine "$bin/demo_scene.exe" scene "$(winepath -w "$work/scene.pid")" "$scene_rect" >/dev/null 2>&1 &
+scene=$!
 for _ in $(seq 100); do [ -s "$work/scene.pid" ] && break; sleep 0.1; done
 scene_pid=$(tr -d '\r\n' <"$work/scene.pid")
 
@@ -94,6 +96,10 @@ button=$(convert "$work/presenter.png" -format "%[hex:p{$((sx + 15)),$((sy + 155
 } | tee "$out/report.txt"
 
 echo "== 4. uninstall"
+# The remote-control hooks put panecast.dll into every program that took input meanwhile,
+# as on Windows; the scene's programs end first, or the uninstaller finds it in use.
+kill "$scene" "$background" 2>/dev/null || true
+wait "$scene" "$background" 2>/dev/null || true
 # Into a file, not a pipe: a program the uninstaller leaves behind would hold a pipe open.
 wine "$bin/setup_driver.exe" --uninstall "$install_dir" >"$out/uninstall.log" 2>&1 || true
 cat "$out/uninstall.log"
