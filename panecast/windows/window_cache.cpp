@@ -14,9 +14,16 @@ namespace {
 // copied this long ago, in milliseconds.
 constexpr uint32_t kRevisitAfter = 2000;
 constexpr uint32_t kRecopyAfter = 10000;
-// Windows larger than this on either side are not cached, on both sides alike, so that a
-// window size from the network cannot ask for an unbounded picture.
-constexpr int32_t kMaxCachedSide = 16384;
+// All cache pictures together hold at most this many screens' worth of pixels, and never
+// more than kMaxCachedPixels, on both sides alike, so that window lists from the network
+// cannot ask for unbounded memory. A window whose picture would pass the budget is not
+// cached, and so not predicted: its changes come as tiles.
+constexpr uint64_t kCacheScreens = 16;
+constexpr uint64_t kMaxCachedPixels = uint64_t(64) << 20;
+
+uint64_t PixelsOf(const CacheEntry::Slot& slot) {
+  return slot.picture ? uint64_t(slot.picture->width()) * uint64_t(slot.picture->height()) : 0;
+}
 
 // True when the lists hold the same windows in the same order, places, sizes, shapes and
 // show states, with the same foreground window: then nothing moved, was restored,
@@ -106,10 +113,13 @@ void WindowTracker::UndoPrediction(Picture& picture) {
 void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
                                 TrackerSide side) {
   const bool presenter = side == TrackerSide::kPresenter;
+  const uint64_t budget = std::min(kCacheScreens * uint64_t(w) * uint64_t(h), kMaxCachedPixels);
+  uint64_t cache_pixels = 0;
   cache_index_.Clear();
   for (size_t i = 0; i < cache_.size(); ++i) {
     cache_[i].seen = false;
     cache_index_.Add(cache_[i].window_id, i);
+    cache_pixels += PixelsOf(cache_[i].slots[0]) + PixelsOf(cache_[i].slots[1]);
   }
   cache_index_.Sort();
 
@@ -130,12 +140,19 @@ void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, i
       if (resized || !cached.picture) {
         // The other slot's picture shows the window at its old size: painting it at the
         // new size would predict wrong pixels, so it goes too.
-        if (resized) entry.slots[1 - slot].picture.reset();
+        if (resized) {
+          cache_pixels -= PixelsOf(entry.slots[1 - slot]);
+          entry.slots[1 - slot].picture.reset();
+        }
         entry.width = r.width;
         entry.height = r.height;
+        cache_pixels -= PixelsOf(cached);
         cached.picture.reset();
-        if (r.width <= kMaxCachedSide && r.height <= kMaxCachedSide)
+        const uint64_t pixels = uint64_t(std::max(r.width, 0)) * uint64_t(std::max(r.height, 0));
+        if (cache_pixels + pixels <= budget) {
           cached.picture = picture.MakeCompanion(r.width, r.height);
+          cache_pixels += PixelsOf(cached);
+        }
       }
 
       ClipToScreen(&area_, w, h);
