@@ -1,22 +1,25 @@
 // A presenter and an attendee in one process: after every packet, and after every piece
 // of a split packet, the attendee's composition surface equals the presenter's reference
-// image read at the transmission depth.
+// image read at the transmission depth (at depth 8, once both are turned into colours
+// through the key frame's palette; a piece is checked in the rows it finishes).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "attendee/attendee.h"
 #include "attendee/desktop_decoder.h"
 #include "packet/packet_reader.h"
 #include "presenter/presenter.h"
+#include "scripted_desktop.h"
 #include "test_window.h"
 
 namespace panecast {
 namespace {
 
-using panecast_test::BitmapPixels;
+using decoding_test::ScriptedDesktop;
 using panecast_test::PumpMessages;
 using panecast_test::TestWindow;
 
@@ -27,86 +30,89 @@ class DecoderTest : public ::testing::Test {
     PumpMessages(30);
   }
 
-  std::string Compare() {
+  // Empty when the top `rows` rows (all by default) of the attendee's picture are the
+  // presenter's, else what differs.
+  std::string Compare(int rows = -1) {
+    const int depth = presenter.depth();
     HBITMAP picture = HBITMAP(GetCurrentObject(attendee.composition_dc(), OBJ_BITMAP));
-    int depth = presenter.depth();
     return panecast_test::FirstMismatch(
-        BitmapPixels(picture, depth),
-        BitmapPixels(presenter.capture().screen().reference_bitmap(), depth),
-        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), depth);
+        decoding_test::AttendeePicture(picture, depth),
+        decoding_test::ExpectedPicture(presenter.capture().screen().reference_bitmap(), depth,
+                                       palette),
+        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+        decoding_test::AttendeeReadDepth(depth), rows);
   }
 
-  // One capture applied whole, or piece by piece with a comparison after each piece
-  // (the rows the pieces so far cover must already be right).
-  bool CaptureAndApply(bool in_pieces) {
+  // One capture applied whole, or piece by piece. Empty when the picture kept up after
+  // the packet or after each piece (or, with no packet, the presenter's picture stayed as
+  // it was), else what differs.
+  std::string CaptureApplyAndCompare(bool in_pieces) {
     CaptureResult r;
-    EXPECT_TRUE(presenter.Capture(false, &r));
-    if (!r.packet) return false;
+    if (!presenter.Capture(false, &r)) return "the capture was abandoned";
+    if (!r.packet)
+      return decoding_test::ReferenceBytes(presenter.capture().screen()) == reference
+                 ? ""
+                 : "the presenter's picture changed without a packet";
+    reference = decoding_test::ReferenceBytes(presenter.capture().screen());
+    if (r.key_frame) palette = decoding_test::PaletteOf(r.packet, r.length);
     if (!in_pieces || r.band_count < 2) {
       std::vector<uint8_t> copy(r.packet, r.packet + r.length);
-      EXPECT_TRUE(decoder.Apply(attendee, copy.data(), uint32_t(copy.size())));
-      return true;
+      if (!decoder.Apply(attendee, copy.data(), uint32_t(copy.size()))) return "packet dropped";
+      return Compare();
     }
+    ++split_frames;
+    const int height = GetSystemMetrics(SM_CYSCREEN);
     std::vector<uint8_t> packet(r.packet, r.packet + r.length);
     for (uint32_t i = 0; i < r.band_count; ++i) {
       const uint8_t* piece;
       uint32_t length;
-      EXPECT_TRUE(presenter.RetrievePiece(r.packet, r.length, i, &piece, &length));
+      if (!presenter.RetrievePiece(packet.data(), uint32_t(packet.size()), i, &piece, &length))
+        return "piece " + std::to_string(i) + " could not be cut";
       std::vector<uint8_t> copy(piece, piece + length);
-      EXPECT_TRUE(decoder.Apply(attendee, copy.data(), length)) << "piece " << i;
+      if (!decoder.Apply(attendee, copy.data(), length))
+        return "piece " + std::to_string(i) + " dropped";
+      const std::string mismatch = Compare(decoding_test::RowsFinishedBy(piece, length, height));
+      if (!mismatch.empty()) return "piece " + std::to_string(i) + ": " + mismatch;
     }
-    return true;
+    return "";
   }
 
   Presenter presenter;
   Attendee attendee;
   DesktopDecoder decoder;
+  std::vector<uint8_t> palette;
+  std::vector<uint8_t> reference;  // as the last packet left it
+  int split_frames = 0;
 };
 
-TEST_F(DecoderTest, PicturesStayEqualThroughAScriptedDesktop) {
-  for (int depth : {16, 24, 32}) {
-    for (bool in_pieces : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "depth " << depth << (in_pieces ? " pieces" : " whole"));
-      ASSERT_TRUE(presenter.SetDepth(depth));
-      TestWindow back(120, 100, 420, 300, RGB(240, 240, 240));
-      TestWindow front(300, 260, 260, 220, RGB(30, 90, 200));
-      ASSERT_TRUE(CaptureAndApply(in_pieces));
-      EXPECT_EQ(Compare(), "") << "after the key frame";
+class ScriptedDesktopDecoding : public DecoderTest, public ::testing::WithParamInterface<int> {};
 
-      struct Step {
-        const char* what;
-        void (*act)(TestWindow&, TestWindow&);
-      };
-      const Step steps[] = {
-          {"recolour", [](TestWindow& b, TestWindow&) { b.SetColour(RGB(200, 40, 40)); }},
-          {"move", [](TestWindow&, TestWindow& f) {
-             SetWindowPos(f.hwnd(), nullptr, 520, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-             PumpMessages();
-           }},
-          {"raise", [](TestWindow& b, TestWindow&) {
-             SetWindowPos(b.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-             PumpMessages();
-           }},
-          {"minimise", [](TestWindow&, TestWindow& f) {
-             ShowWindow(f.hwnd(), SW_MINIMIZE);
-             PumpMessages();
-           }},
-          {"restore", [](TestWindow&, TestWindow& f) {
-             ShowWindow(f.hwnd(), SW_RESTORE);
-             PumpMessages();
-           }},
-      };
-      for (const Step& step : steps) {
-        step.act(back, front);
-        // Enough captures for the sampled rows to cross every change.
-        for (int i = 0; i < 50; ++i) {
-          CaptureAndApply(in_pieces);
-          ASSERT_EQ(Compare(), "") << step.what << ", capture " << i;
-        }
-      }
+TEST_P(ScriptedDesktopDecoding, PicturesStayEqualThroughAScriptedDesktop) {
+  const int depth = GetParam();
+  for (bool in_pieces : {false, true}) {
+    SCOPED_TRACE(in_pieces ? "pieces" : "whole");
+    ASSERT_TRUE(presenter.SetDepth(depth));
+    split_frames = 0;
+    ScriptedDesktop desktop;
+    ASSERT_EQ(CaptureApplyAndCompare(in_pieces), "") << "the key frame";
+    if (depth == 8) {
+      ASSERT_EQ(palette.size(), 3u * 256) << "an 8-bit key frame carries its palette";
+    }
+    for (const ScriptedDesktop::Step& step : ScriptedDesktop::Steps()) {
+      step.act(desktop);
+      for (int i = 0; i < ScriptedDesktop::kCapturesPerStep; ++i)
+        ASSERT_EQ(CaptureApplyAndCompare(in_pieces), "") << step.what << ", capture " << i;
+    }
+    if (in_pieces) {
+      EXPECT_GT(split_frames, 0) << "no frame was split";
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScriptedDesktopDecoding, ::testing::Values(8, 16, 24, 32),
+                         [](const ::testing::TestParamInfo<int>& depth) {
+                           return "Depth" + std::to_string(depth.param);
+                         });
 
 TEST_F(DecoderTest, NothingIsAppliedBeforeTheFirstKeyFrameOrFromABrokenPacket) {
   TestWindow window(100, 100, 300, 300, RGB(250, 250, 250));
