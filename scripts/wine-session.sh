@@ -57,8 +57,14 @@ wineboot >/dev/null 2>&1 </dev/null
 # Hold the desktop for the whole session (see tools/session_keeper), when the caller names
 # the program that does it.
 if [ -n "${PANECAST_SESSION_KEEPER:-}" ] && [ -f "$PANECAST_SESSION_KEEPER" ]; then
-  wine "$PANECAST_SESSION_KEEPER" </dev/null >/dev/null 2>&1 &
+  ready=$(mktemp -u /tmp/panecast-keeper.XXXXXX)
+  wine "$PANECAST_SESSION_KEEPER" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
   pids+=($!)
+  # The desktop must exist before the command's first program, or that program starts it
+  # with the command's output handles.
+  for _ in $(seq 300); do [ -e "$ready" ] && break; sleep 0.05; done
+  [ -e "$ready" ] || echo "the session keeper did not start; going on without it" >&2
+  rm -f "$ready"
 fi
 
 set +e

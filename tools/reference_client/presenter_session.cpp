@@ -24,8 +24,12 @@ struct Attendee {
 
 class Presenter {
  public:
-  Presenter(PanecastDll& dll, const PresentOptions& options) : dll_(dll), options_(options) {}
-  ~Presenter() { dll_.DestroyPresent(); }
+  Presenter(PanecastDll& dll, const PresentOptions& options)
+      : dll_(dll), options_(options), network_(WSACreateEvent()) {}
+  ~Presenter() {
+    dll_.DestroyPresent();
+    if (network_ != WSA_INVALID_EVENT) WSACloseEvent(network_);
+  }
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
@@ -33,6 +37,10 @@ class Presenter {
 
  private:
   bool SetUp();
+  // Waits at most `ms` for network activity or a console line, dispatching this thread's
+  // window messages meanwhile: the remote-control hooks are called through this thread's
+  // message queue, and the pointer window lives on it.
+  void Wait(DWORD ms);
   void AcceptNewcomers();
   void Serve(Attendee& a, const fd_set& readable, const fd_set& writable);
   void CaptureAndSend();
@@ -52,7 +60,20 @@ class Presenter {
   uint32_t key_frames_sent_ = 0;
   uint64_t bytes_sent_ = 0;  // per attendee: what one of them received
   ConsoleReader console_;
+  WSAEVENT network_;  // signalled by every socket's activity
 };
+
+void Presenter::Wait(DWORD ms) {
+  HANDLE waits[2] = {network_, console_.event()};
+  const DWORD count = waits[1] ? 2 : 1;
+  MsgWaitForMultipleObjects(count, waits, FALSE, ms, QS_ALLINPUT);
+  WSAResetEvent(network_);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
 
 bool Presenter::SetUp() {
   if (!dll_.InitializePresent()) {
@@ -83,7 +104,9 @@ void Presenter::AcceptNewcomers() {
   for (;;) {
     SocketOwner s(accept(listener_.get(), nullptr, nullptr));
     if (!s.valid()) return;
-    if (!MakeNonBlocking(s.get())) continue;
+    if (!MakeNonBlocking(s.get()) ||
+        WSAEventSelect(s.get(), network_, FD_READ | FD_WRITE | FD_CLOSE) != 0)
+      continue;
     if (attendees_.size() + 1 >= FD_SETSIZE) {  // select() watches at most FD_SETSIZE sockets
       std::fprintf(stderr, "attendee refused: %u are already watching\n",
                    static_cast<unsigned>(attendees_.size()));
@@ -211,6 +234,11 @@ int Presenter::Run() {
                  error.c_str());
     return kExitFailure;
   }
+  if (network_ == WSA_INVALID_EVENT || WSAEventSelect(listener_.get(), network_, FD_ACCEPT) != 0) {
+    std::fprintf(stderr, "present: cannot watch the connections: %s\n",
+                 DescribeSocketError(WSAGetLastError()).c_str());
+    return kExitFailure;
+  }
   if (!SetUp()) return kExitFailure;
   std::printf("presenting on 127.0.0.1:%u\n", options_.port);
   std::fflush(stdout);
@@ -227,9 +255,10 @@ int Presenter::Run() {
       if (a.link.HasBacklog()) FD_SET(a.link.socket(), &writable);
     }
     const DWORD now = GetTickCount();
-    const DWORD wait_ms = static_cast<LONG>(next_capture - now) > 0 ? next_capture - now : 0;
-    timeval wait = {static_cast<long>(wait_ms / 1000), static_cast<long>(wait_ms % 1000) * 1000};
-    if (select(0, &readable, &writable, nullptr, &wait) == SOCKET_ERROR) {
+    Wait(static_cast<LONG>(next_capture - now) > 0 ? next_capture - now : 0);
+    // Which sockets are ready, now that something woke us or the capture is due.
+    timeval no_wait = {0, 0};
+    if (select(0, &readable, &writable, nullptr, &no_wait) == SOCKET_ERROR) {
       std::fprintf(stderr, "present: %s\n", DescribeSocketError(WSAGetLastError()).c_str());
       return kExitFailure;
     }
