@@ -127,6 +127,9 @@ bool Attendee::IdsMatch() const {
 bool Attendee::ControlsPresenter() const { return rc_state_ == RC_CONTROL && IdsMatch(); }
 
 PixelPicture* Attendee::BeginKeyFrame(int width, int height) {
+  composition_.Release();
+  display_.Release();
+  frame_width_ = frame_height_ = 0;
   remote_cursor_ = nullptr;
   cursor_cache_.Clear();
 
@@ -140,29 +143,17 @@ PixelPicture* Attendee::BeginKeyFrame(int width, int height) {
     h.biCompression = BI_RGB;
   }
 
-  if (composition_.dc() && display_.dc() && width == frame_width_ && height == frame_height_) {
-    // Surfaces of the frame's size are kept and made black again: new ones would cost
-    // the system a fresh frame's worth of pages at every key frame.
-    GdiFlush();
-    composition_.pixels()->Fill({0, 0, width, height}, 0);
-    display_.pixels()->Fill({0, 0, width, height}, 0);
+  // Surfaces compatible with the display window (or the screen without one).
+  WindowDc reference(display_window_);
+  bool ok = bitmap_description_ && width > 0 && height > 0 && width <= kMaxFrameSide &&
+            height <= kMaxFrameSide && composition_.Create(reference.get(), width, height) &&
+            display_.Create(reference.get(), width, height);
+  if (ok) {
+    frame_width_ = width;
+    frame_height_ = height;
   } else {
     composition_.Release();
     display_.Release();
-    frame_width_ = frame_height_ = 0;
-    // Surfaces compatible with the display window (or the screen without one).
-    WindowDc reference(display_window_);
-    const bool ok = bitmap_description_ && width > 0 && height > 0 &&
-                    width <= kMaxFrameSide && height <= kMaxFrameSide &&
-                    composition_.Create(reference.get(), width, height) &&
-                    display_.Create(reference.get(), width, height);
-    if (ok) {
-      frame_width_ = width;
-      frame_height_ = height;
-    } else {
-      composition_.Release();
-      display_.Release();
-    }
   }
   if (display_window_) FitScrollBars();
   return composition_.pixels();

@@ -12,13 +12,6 @@ using panecast::ScreenRect;
 PixelPicture* MemoryDisplay::BeginKeyFrame(int width, int height) {
   ++key_frames_;
   cursors_.clear();
-  // Surfaces of the same size are cleared and kept, as the library's display keeps its own.
-  if (composition_.has_pixels() && width == composition_.width() &&
-      height == composition_.height()) {
-    composition_.Fill({0, 0, width, height}, 0);
-    display_.Fill({0, 0, width, height}, 0);
-    return &composition_;
-  }
   composition_.Release();
   display_.Release();
   if (width > max_side_ || height > max_side_ || !composition_.Allocate(width, height) ||
