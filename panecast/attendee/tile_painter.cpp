@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "packet/packet_layout.h"
 
@@ -62,6 +63,21 @@ void PaintRow(uint32_t* __restrict dst, const uint8_t* __restrict src, size_t co
   }
 }
 
+// 24-bit rows four pixels at a time, from three whole words: far fewer loads than three
+// bytes a pixel.
+template <bool kXor>
+void PaintRow24(uint32_t* __restrict dst, const uint8_t* __restrict src, size_t count) {
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4, src += 12) {
+    const uint32_t a = Load<uint32_t>(src), b = Load<uint32_t>(src + 4),
+                   c = Load<uint32_t>(src + 8);
+    const uint32_t pixels[4] = {a & 0x00FFFFFFu, (a >> 24) | ((b & 0xFFFFu) << 8),
+                                (b >> 16) | ((c & 0xFFu) << 16), c >> 8};
+    for (size_t k = 0; k < 4; ++k) dst[i + k] = kXor ? dst[i + k] ^ pixels[k] : pixels[k];
+  }
+  PaintRow<Pixel24, kXor>(dst + i, src, count - i, nullptr);
+}
+
 template <typename Source, bool kXor>
 void PaintRows(PixelPicture& surface, const ScreenRect& area, int x, int y, const DibImage& tile) {
   const size_t row_bytes = DibRowBytes(tile.width, tile.bits_per_pixel);
@@ -70,7 +86,10 @@ void PaintRows(PixelPicture& surface, const ScreenRect& area, int x, int y, cons
   for (int32_t sy = area.top; sy < area.bottom; ++sy) {
     // Bottom-up rows: the tile's top row is its last.
     const uint8_t* src = tile.pixels + size_t(tile.height - 1 - (sy - y)) * row_bytes + first;
-    PaintRow<Source, kXor>(surface.row(sy) + area.left, src, count, tile.palette);
+    if constexpr (std::is_same_v<Source, Pixel24>)
+      PaintRow24<kXor>(surface.row(sy) + area.left, src, count);
+    else
+      PaintRow<Source, kXor>(surface.row(sy) + area.left, src, count, tile.palette);
   }
 }
 

@@ -407,6 +407,61 @@ TEST(TilePainterTest, EveryDepthCopiesOrXorsItsPixelsWithinTheSurface) {
   }
 }
 
+// Random tiles of every depth, width and place against a plain pixel-by-pixel reading of
+// the bitmap: whatever run of pixels a row is cut to, each one lands as itself.
+TEST(TilePainterTest, RandomTilesLandPixelByPixel) {
+  uint32_t palette[256];
+  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010307u & 0x00FFFFFFu;
+  const auto pixel_of = [&](const std::vector<uint8_t>& dib, int width, int depth, int row,
+                            int column) -> uint32_t {
+    const uint8_t* p = dib.data() + DibRowBytes(width, depth) * size_t(row);
+    switch (depth) {
+      case 8: return palette[p[column]];
+      case 16: {
+        const uint32_t v = uint32_t(p[2 * column]) | uint32_t(p[2 * column + 1]) << 8;
+        const auto widen = [](uint32_t c) { return (c << 3) | (c >> 2); };
+        return widen(v & 31) | widen(v >> 5 & 31) << 8 | widen(v >> 10 & 31) << 16;
+      }
+      case 24: return uint32_t(p[3 * column]) | uint32_t(p[3 * column + 1]) << 8 |
+                      uint32_t(p[3 * column + 2]) << 16;
+      default: return uint32_t(p[4 * column]) | uint32_t(p[4 * column + 1]) << 8 |
+                      uint32_t(p[4 * column + 2]) << 16;
+    }
+  };
+  uint32_t seed = 99;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const int depths[] = {8, 16, 24, 32};
+  for (int round = 0; round < 400; ++round) {
+    const int depth = depths[round % 4];
+    const bool by_xor = round / 4 % 2 == 1;
+    const int width = 1 + int(next() >> 28), height = 1 + int(next() >> 30);
+    const int x = int(next() >> 28) - 4, y = int(next() >> 30) - 1;
+    SCOPED_TRACE(testing::Message() << depth << " bits " << width << "x" << height << " at " << x
+                                    << "," << y << (by_xor ? " xor" : " copy"));
+    std::vector<uint8_t> dib(DibRowBytes(width, depth) * size_t(height));
+    for (uint8_t& b : dib) b = uint8_t(next() >> 24);
+    PixelPicture surface;
+    ASSERT_TRUE(surface.Allocate(11, 5));
+    for (int sy = 0; sy < 5; ++sy)
+      for (int sx = 0; sx < 11; ++sx) surface.row(sy)[sx] = next() & 0x00FFFFFFu;
+    std::vector<uint32_t> expected;
+    for (int sy = 0; sy < 5; ++sy)
+      for (int sx = 0; sx < 11; ++sx) {
+        uint32_t v = surface.row(sy)[sx];
+        if (sx >= x && sx < x + width && sy >= y && sy < y + height) {
+          const uint32_t p = pixel_of(dib, width, depth, height - 1 - (sy - y), sx - x);
+          v = by_xor && depth >= 16 ? v ^ p : p;
+        }
+        expected.push_back(v);
+      }
+    PaintTile(surface, x, y, DibImage{dib.data(), width, height, depth, palette}, by_xor);
+    std::vector<uint32_t> painted;
+    for (int sy = 0; sy < 5; ++sy)
+      painted.insert(painted.end(), surface.row(sy), surface.row(sy) + 11);
+    ASSERT_EQ(painted, expected);
+  }
+}
+
 TEST(FrameDecodingTest, EveryCheckedInSeedIsASessionThatApplies) {
   DIR* dir = opendir(ATTENDEE_SEEDS_DIR);
   ASSERT_NE(dir, nullptr);
