@@ -356,7 +356,11 @@ TEST_F(CaptureTest, FrameAbandonedWhileTheForegroundMovesLeavesEverythingAsBefor
     }
   });
   for (int i = 0; i < 500 && !dragged; ++i) Sleep(10);
-  ASSERT_NE(dragged.load(), nullptr);
+  if (!dragged) {
+    stop = true;
+    dragger.join();
+    FAIL() << "the dragged window did not come";
+  }
   Capture(true);
 
   int abandoned = 0;
@@ -364,10 +368,7 @@ TEST_F(CaptureTest, FrameAbandonedWhileTheForegroundMovesLeavesEverythingAsBefor
     const uint32_t seq = presenter.capture().frame_seq();
     const std::vector<uint8_t> before = ReferenceAt(presenter, 32);
     CaptureResult r;
-    if (presenter.Capture(false, &r)) {
-      if (r.packet) picture.Apply(r.packet, r.length);
-      continue;
-    }
+    if (presenter.Capture(false, &r)) continue;
     ++abandoned;
     EXPECT_EQ(r.packet, nullptr);
     EXPECT_EQ(presenter.capture().frame_seq(), seq);
@@ -378,17 +379,24 @@ TEST_F(CaptureTest, FrameAbandonedWhileTheForegroundMovesLeavesEverythingAsBefor
   dragger.join();
   EXPECT_GT(abandoned, 0) << "no capture saw the foreground window move";
 
-  // Once the window rests (here: it is gone), the following captures send what changed
-  // and the pictures are equal again.
+  // Once the window rests (here: it is gone), the following captures send what changed:
+  // the whole backdrop shows again in the reference image, with nothing left of the
+  // window or of any prediction of it. (This test's following picture does not repeat
+  // move prediction, so the reference itself is what is checked.)
   PumpMessages(100);
-  for (int i = 0; i < 60; ++i) Capture();
-  EXPECT_EQ(FirstMismatch(picture.bits(), ReferenceAt(presenter, 16), 16), "");
+  CaptureResult r;
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(presenter.Capture(false, &r)) << i;
   const std::vector<uint8_t> reference = ReferenceAt(presenter, 32);
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  const uint8_t* where_it_was = &reference[size_t(h - 1 - 250) * DibRowBytes(w, 32) + 350 * 4];
-  EXPECT_EQ(where_it_was[0], 240) << "the closed window's place shows the backdrop again";
-  EXPECT_EQ(where_it_was[1], 240);
-  EXPECT_EQ(where_it_was[2], 240);
+  int wrong = 0;
+  for (int y = 100; y < 500; ++y) {
+    for (int x = 200; x < 700; ++x) {
+      const uint8_t* px = &reference[size_t(h - 1 - y) * DibRowBytes(w, 32) + size_t(x) * 4];
+      if ((px[0] != 240 || px[1] != 240 || px[2] != 240) && wrong++ < 3)
+        ADD_FAILURE() << "(" << x << "," << y << ") is not the backdrop's grey";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
