@@ -15,6 +15,11 @@ bool PeerLink::Fail(const std::string& why) {
   return false;
 }
 
+bool PeerLink::FailOnSocket(int code) {
+  if (failure_.empty()) reset_by_peer_ = code == WSAECONNRESET || code == WSAECONNABORTED;
+  return Fail(DescribeSocketError(code));
+}
+
 bool PeerLink::Receive() {
   uint8_t chunk[kReceiveChunk];
   for (;;) {
@@ -30,7 +35,7 @@ bool PeerLink::Receive() {
     }
     const int code = WSAGetLastError();
     if (code == WSAEWOULDBLOCK) return true;
-    return Fail(DescribeSocketError(code));
+    return FailOnSocket(code);
   }
 }
 
@@ -69,7 +74,7 @@ bool PeerLink::Flush() {
     }
     const int code = WSAGetLastError();
     if (code == WSAEWOULDBLOCK) return true;
-    return Fail(DescribeSocketError(code));
+    return FailOnSocket(code);
   }
   outbox_.clear();
   sent_ = 0;

@@ -38,13 +38,19 @@ class PeerLink {
   bool Fail(const std::string& why);
   bool failed() const { return !failure_.empty(); }
   const std::string& failure() const { return failure_; }
+  // The failure is the peer resetting the connection: what a peer that closes while our
+  // data is still on its way does, when it simply leaves.
+  bool reset_by_peer() const { return reset_by_peer_; }
 
  private:
+  bool FailOnSocket(int code);
+
   SocketOwner socket_;
   FrameReader reader_;
   std::vector<uint8_t> outbox_;
   size_t sent_ = 0;
   bool closed_ = false;
+  bool reset_by_peer_ = false;
   std::string failure_;
 };
 

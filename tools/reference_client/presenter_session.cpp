@@ -198,7 +198,10 @@ bool Presenter::FollowConsole() {
 
 void Presenter::DropGone() {
   for (auto it = attendees_.begin(); it != attendees_.end();) {
-    if (it->link.failed()) {
+    if (it->link.failed() && it->link.reset_by_peer()) {
+      // An attendee that closes while packets are on their way resets the connection.
+      std::printf("attendee %d left (%s)\n", it->number, it->link.failure().c_str());
+    } else if (it->link.failed()) {
       std::fprintf(stderr, "attendee %d dropped: %s\n", it->number, it->link.failure().c_str());
     } else if (it->link.closed()) {
       std::printf("attendee %d left\n", it->number);
