@@ -182,19 +182,21 @@ void OnCancel(WizardFrameState& state) {
   }
 }
 
+// The header texts go up before the button is enabled: the enabled button is what tells
+// the user (and anything watching the frame) that the page has reached its final state.
 void OnWorkerEnded(WizardFrameState& state, bool succeeded) {
   state.worker_running = false;
   const bool uninstall = install_settings().is_uninstall;
   if (succeeded) {
-    EnableWindow(GetDlgItem(state.frame, kNextButton), TRUE);
     set_header_texts(state.frame, uninstall ? kTextUninstalledTitle : kTextInstalledTitle, false,
                      uninstall ? kTextUninstalledSubtitle : kTextInstalledSubtitle, false);
+    EnableWindow(GetDlgItem(state.frame, kNextButton), TRUE);
   } else {
-    EnableWindow(GetDlgItem(state.frame, kCancelButton), TRUE);
     set_header_texts(state.frame,
                      uninstall ? kTextUninstallAbortedTitle : kTextInstallAbortedTitle, false,
                      uninstall ? kTextUninstallAbortedSubtitle : kTextInstallAbortedSubtitle,
                      false);
+    EnableWindow(GetDlgItem(state.frame, kCancelButton), TRUE);
   }
 }
 
