@@ -448,15 +448,7 @@ TEST_F(CaptureTest, SharingOneProcessSendsOnlyItsVisibleWindows) {
   PacketView v;
   ASSERT_TRUE(ParsePacket(r.packet, r.length, &v));
   EXPECT_EQ(v.key.app_share, kAppShareOn);
-  HRGN covered = CreateRectRgn(0, 0, 0, 0), hole = CreateRectRgn(250, 150, 350, 250);
-  TileReader tiles(v.section(kSectionTiles));
-  TileHeader h;
-  const uint8_t* data;
-  while (tiles.Next(&h, &data)) {
-    HRGN t = CreateRectRgn(h.x, h.y, h.x + h.width, h.y + h.height);
-    CombineRgn(covered, covered, t, RGN_OR);
-    DeleteObject(t);
-  }
+  HRGN covered = TileArea(r), hole = CreateRectRgn(250, 150, 350, 250);
   HRGN expected = CreateRectRgn(100, 100, 400, 300);
   CombineRgn(expected, expected, hole, RGN_DIFF);
   EXPECT_TRUE(EqualRgn(covered, expected))
