@@ -1,8 +1,8 @@
 #include "readback.h"
 
 #include <sstream>
-#include <vector>
 
+#include "child_process.h"
 #include "system/win_handles.h"
 
 namespace installer {
@@ -46,21 +46,10 @@ std::optional<std::string> run_and_capture(const std::string& command_line) {
   FileHandle writer(write_end);
   SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
 
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writer.get();
-  startup.hStdError = writer.get();
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION process{};
-  std::vector<char> line(command_line.begin(), command_line.end());
-  line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &process)) {
-    return {};
-  }
-  KernelHandle process_handle(process.hProcess);
-  KernelHandle thread_handle(process.hThread);
+  const panecast_test::ChildProcess::StandardHandles handles{GetStdHandle(STD_INPUT_HANDLE),
+                                                             writer.get(), writer.get()};
+  const panecast_test::ChildProcess program(command_line, &handles, CREATE_NO_WINDOW);
+  if (!program.started()) return {};
   writer.reset();  // the child holds the only write end now, so reading ends with it
 
   std::string output;
@@ -69,7 +58,7 @@ std::optional<std::string> run_and_capture(const std::string& command_line) {
   while (ReadFile(reader.get(), chunk, sizeof chunk, &got, nullptr) && got != 0) {
     output.append(chunk, got);
   }
-  if (WaitForSingleObject(process_handle.get(), 20000) != WAIT_OBJECT_0) return {};
+  if (!program.WaitForExit(20000)) return {};
   return output;
 }
 
@@ -95,15 +84,8 @@ std::optional<std::string> run_unix_command(const std::string& command) {
   if (output.empty()) return {};
   std::string line = "/bin/sh -c \"" + command + " >'" + output + ".part' 2>/dev/null; mv '" +
                      output + ".part' '" + output + "'\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return {};
-  }
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
+  const panecast_test::ChildProcess shell(line);
+  if (!shell.started()) return {};
   for (int waited = 0; waited < 20000; waited += 20) {
     FileHandle file(CreateFileA(output_file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));

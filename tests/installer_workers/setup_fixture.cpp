@@ -79,26 +79,8 @@ void forget_product(const std::string& product, const char* run_value) {
   }
 }
 
-StartedProgram start_program(const std::string& command_line) {
-  std::string line = command_line;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return {};
-  }
-  CloseHandle(process.hThread);
-  return {process.hProcess, process.dwThreadId};
-}
-
-DWORD wait_for_exit(const StartedProgram& started, DWORD ms) {
-  DWORD code = 0xDEAD;
-  if (WaitForSingleObject(started.process, ms) == WAIT_OBJECT_0) {
-    GetExitCodeProcess(started.process, &code);
-  }
-  CloseHandle(started.process);
-  return code;
+DWORD wait_for_exit(const ChildProcess& program, DWORD ms) {
+  return program.WaitForExit(ms) ? program.exit_code() : 0xDEAD;
 }
 
 std::set<std::string> temporary_copies() {

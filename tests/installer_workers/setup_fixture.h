@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "engine/install_settings.h"
 #include "package_builder.h"
 
@@ -47,15 +48,10 @@ size_t stream_offset(const BuiltSetup& built, size_t index);
 // sees it as installed.
 void forget_product(const std::string& product, const char* run_value);
 
-// A program a test started: its process and main thread (null process: not started).
-struct StartedProgram {
-  HANDLE process = nullptr;
-  DWORD thread_id = 0;
-};
-StartedProgram start_program(const std::string& command_line);
-// Waits up to `ms` for the program to end and closes its handle; its exit code, or
-// 0xDEAD when it did not end.
-DWORD wait_for_exit(const StartedProgram& started, DWORD ms = 30000);
+using panecast_test::ChildProcess;
+// Waits up to `ms` for a program the test started to end: its exit code, or 0xDEAD when
+// it did not end (it is terminated when its ChildProcess goes).
+DWORD wait_for_exit(const ChildProcess& program, DWORD ms = 30000);
 
 // The "zz~" files in the temporary folder, where the uninstaller copies itself.
 std::set<std::string> temporary_copies();

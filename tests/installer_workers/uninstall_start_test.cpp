@@ -58,7 +58,7 @@ class InstalledProduct : public ::testing::Test {
 
 TEST_F(InstalledProduct, UninstallerHandsOverToATemporaryCopyWithItsFolder) {
   const std::set<std::string> before = temporary_copies();
-  ASSERT_EQ(wait_for_exit(start_program("\"" + uninstaller().string() + "\"")), 0u);
+  ASSERT_EQ(wait_for_exit(ChildProcess("\"" + uninstaller().string() + "\"")), 0u);
 
   const std::set<std::string> made = copies_since(before);
   ASSERT_EQ(made.size(), 1u) << "one zz~ copy in the temporary folder";
@@ -99,17 +99,16 @@ TEST_F(InstalledProduct, CopyWaitsForTheEndingLauncherToLetGoOfTheUninstaller) {
   ASSERT_NE(image, INVALID_HANDLE_VALUE);
   const fs::path copy = scratch_.path() / "zz~held.tmp";
   fs::copy_file(uninstaller(), copy);
-  const StartedProgram run =
-      start_program("\"" + copy.string() + "\" \"" + dir_.string() + "\"");
-  ASSERT_NE(run.process, nullptr);
-  for (int i = 0; i < 200 && !ThreadShowsAWindow(run.thread_id); ++i) Sleep(50);
+  const ChildProcess run("\"" + copy.string() + "\" \"" + dir_.string() + "\"");
+  ASSERT_TRUE(run.started());
+  for (int i = 0; i < 200 && !ThreadShowsAWindow(run.thread_id()); ++i) Sleep(50);
   Sleep(500);  // well into its start, before the launcher has ended
   CloseHandle(image);
 
   installer::WizardWindows wizard;
   if (!wizard.AttachToProgram(copy.string(), 30000)) {
-    // Its in-use message would wait for a hand that never comes.
-    TerminateProcess(run.process, 1);
+    // Its in-use message would wait for a hand that never comes: it is terminated as the
+    // test leaves.
     FAIL() << "the copy stopped at the in-use check instead of opening its wizard";
   }
   ASSERT_TRUE(wizard.WaitForKind(installer::kUninstallOptionsPage));
@@ -124,10 +123,9 @@ TEST_F(InstalledProduct, FileHeldOpenStopsTheUninstallAtStartWithNothingDeleted)
                             nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   // The installed uninstaller stands in for its temporary copy: same image, same log.
-  const StartedProgram run =
-      start_program("\"" + uninstaller().string() + "\" \"" + dir_.string() + "\"");
-  ASSERT_NE(run.process, nullptr);
-  installer::MessageBoxCloser closer(run.thread_id, IDOK, 20000);
+  const ChildProcess run("\"" + uninstaller().string() + "\" \"" + dir_.string() + "\"");
+  ASSERT_TRUE(run.started());
+  installer::MessageBoxCloser closer(run.thread_id(), IDOK, 20000);
   const installer::SeenMessageBox& seen = closer.Seen();
   EXPECT_EQ(wait_for_exit(run), 0u);
   CloseHandle(open);
@@ -145,10 +143,10 @@ TEST_F(InstalledProduct, UninstallerMovedToAnotherFolderFailsAtStart) {
   fs::create_directories(moved);
   SetFileAttributesA(uninstaller().string().c_str(), FILE_ATTRIBUTE_NORMAL);
   fs::copy_file(uninstaller(), moved / "Uninstall.exe");
-  const StartedProgram run =
-      start_program("\"" + (moved / "Uninstall.exe").string() + "\" \"" + moved.string() + "\"");
-  ASSERT_NE(run.process, nullptr);
-  installer::MessageBoxCloser closer(run.thread_id, IDOK, 20000);
+  const ChildProcess run("\"" + (moved / "Uninstall.exe").string() + "\" \"" + moved.string() +
+                         "\"");
+  ASSERT_TRUE(run.started());
+  installer::MessageBoxCloser closer(run.thread_id(), IDOK, 20000);
   const installer::SeenMessageBox& seen = closer.Seen();
   EXPECT_EQ(wait_for_exit(run), 0u);
   ASSERT_TRUE(seen.found);

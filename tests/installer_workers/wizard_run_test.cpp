@@ -138,10 +138,10 @@ class WizardRun : public ::testing::Test {
   // Starts setup.exe and walks its wizard to the ready page: the licence accepted, this
   // test's folder typed in place of the proposed one, the program-menu folder and the
   // icon choices kept, a server address typed when the tasks page is there.
-  void walk_to_ready_page(StartedProgram& setup, WizardWindows& wizard, bool menu_page) {
-    setup = start_program(quoted(setup_path()));
-    ASSERT_NE(setup.process, nullptr);
-    ASSERT_TRUE(wizard.Attach(setup.thread_id, 30000));
+  void walk_to_ready_page(ChildProcess& setup, WizardWindows& wizard, bool menu_page) {
+    setup = ChildProcess(quoted(setup_path()));
+    ASSERT_TRUE(setup.started());
+    ASSERT_TRUE(wizard.Attach(setup.thread_id(), 30000));
     ASSERT_TRUE(wizard.WaitForKind(installer::kWelcomePage));
     wizard.ClickFrame(installer::kNextButton);
 
@@ -185,7 +185,7 @@ class WizardRun : public ::testing::Test {
   // Installs through every page, answering Ignore for the file that cannot be created;
   // the progress page's lines, read once the finish page shows.
   void install_through_the_wizard(std::vector<std::wstring>& lines) {
-    StartedProgram setup;
+    ChildProcess setup;
     WizardWindows wizard;
     ASSERT_NO_FATAL_FAILURE(walk_to_ready_page(setup, wizard, true));
     {
@@ -207,7 +207,7 @@ class WizardRun : public ::testing::Test {
   // through its temporary copy's wizard; the copy's progress lines.
   void uninstall_through_the_launcher(bool complete, std::vector<std::wstring>& lines) {
     const std::set<std::string> before = temporary_copies();
-    ASSERT_EQ(wait_for_exit(start_program(quoted(dir_ / "Uninstall.exe"))), 0u);
+    ASSERT_EQ(wait_for_exit(ChildProcess(quoted(dir_ / "Uninstall.exe"))), 0u);
     const std::set<std::string> made = copies_since(before);
     ASSERT_EQ(made.size(), 1u) << "one zz~ copy in the temporary folder";
     const std::string copy = *made.begin();
@@ -398,9 +398,9 @@ TEST_F(WizardRun, StartThatStopsBeforeTheWizardChangesNothing) {
       RegCloseKey(key);
     }
 
-    const StartedProgram setup_run = start_program(quoted(setup_path()));
-    ASSERT_NE(setup_run.process, nullptr);
-    MessageBoxCloser closer(setup_run.thread_id, c.answer, 30000);
+    const ChildProcess setup_run(quoted(setup_path()));
+    ASSERT_TRUE(setup_run.started());
+    MessageBoxCloser closer(setup_run.thread_id(), c.answer, 30000);
     const installer::SeenMessageBox& seen = closer.Seen();
     EXPECT_EQ(wait_for_exit(setup_run), 0u);
     ASSERT_TRUE(seen.found);
@@ -422,7 +422,7 @@ TEST_F(WizardRun, CorruptStreamStopsTheInstallationWithOnlyCancelLeft) {
   built_.setup[stream_offset(built_, 1) + 40] ^= 0xFF;
   write_bytes(setup_path(), built_.setup);
 
-  StartedProgram setup;
+  ChildProcess setup;
   WizardWindows wizard;
   ASSERT_NO_FATAL_FAILURE(walk_to_ready_page(setup, wizard, false));
   {

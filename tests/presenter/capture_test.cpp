@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "packet/packet_reader.h"
 #include "packet/tile_decoder.h"
 #include "presenter/presenter.h"
@@ -411,29 +412,24 @@ class ForeignWindow {
   ForeignWindow(int x, int y, int w, int h) {
     char cmd[128];
     wsprintfA(cmd, "window_owner_helper.exe %d %d %d %d", x, y, w, h);
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
-      return;
+    helper_ = panecast_test::ChildProcess(cmd);
+    if (!helper_.started()) return;
     for (int i = 0; i < 100 && !hwnd_; ++i) {
       PumpMessages(20);
       hwnd_ = FindWindowA("PanecastWindowOwnerHelper", nullptr);
     }
     PumpMessages(100);
   }
+  // A helper that does not close with its window is terminated as helper_ goes.
   ~ForeignWindow() {
     if (hwnd_) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-    if (pi_.hProcess) {
-      WaitForSingleObject(pi_.hProcess, 5000);
-      CloseHandle(pi_.hProcess);
-      CloseHandle(pi_.hThread);
-    }
+    helper_.WaitForExit(5000);
     PumpMessages(50);
   }
   HWND hwnd() const { return hwnd_; }
 
  private:
-  PROCESS_INFORMATION pi_ = {};
+  panecast_test::ChildProcess helper_;
   HWND hwnd_ = nullptr;
 };
 

@@ -98,33 +98,20 @@ PeerProcess::PeerProcess(const std::string& program, const std::string& args) {
   // Only the peer's ends go to the peer; if it kept ours, it would never see its input end.
   SetHandleInformation(to_peer_, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(from_peer_, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si = {};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = peer_input;
-  si.hStdOutput = peer_output;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi = {};
-  std::string line = program + " " + args;
-  if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    process_ = pi.hProcess;
-    process_id_ = pi.dwProcessId;
-    CloseHandle(pi.hThread);
-  }
+  const ChildProcess::StandardHandles handles = {peer_input, peer_output,
+                                                 GetStdHandle(STD_ERROR_HANDLE)};
+  peer_ = ChildProcess(program + " " + args, &handles);
   CloseHandle(peer_input);
   CloseHandle(peer_output);
   pipe_ = MessagePipe(from_peer_, to_peer_);
 }
 
 PeerProcess::~PeerProcess() {
-  // With both ends closed the peer's next read or write fails, and it ends.
+  // With both ends closed the peer's next read or write fails, and it ends; one that has
+  // not within the time is terminated as peer_ goes.
   if (to_peer_) CloseHandle(to_peer_);
   if (from_peer_) CloseHandle(from_peer_);
-  if (process_ && WaitForSingleObject(process_, 10000) == WAIT_TIMEOUT) {
-    TerminateProcess(process_, 99);
-    WaitForSingleObject(process_, 5000);
-  }
-  if (process_) CloseHandle(process_);
+  peer_.WaitForExit(10000);
 }
 
 }  // namespace panecast_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+
 namespace panecast_test {
 
 struct PeerMessage {
@@ -55,13 +57,12 @@ class PeerProcess {
   PeerProcess(const PeerProcess&) = delete;
   PeerProcess& operator=(const PeerProcess&) = delete;
 
-  bool started() const { return process_ != nullptr; }
+  bool started() const { return peer_.started(); }
   MessagePipe& pipe() { return pipe_; }
-  DWORD process_id() const { return process_id_; }
+  DWORD process_id() const { return peer_.process_id(); }
 
  private:
-  HANDLE process_ = nullptr;
-  DWORD process_id_ = 0;
+  ChildProcess peer_;
   HANDLE to_peer_ = nullptr;    // the test writes the peer's standard input here
   HANDLE from_peer_ = nullptr;  // and reads its standard output here
   MessagePipe pipe_;
