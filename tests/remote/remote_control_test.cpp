@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "panecast_binding.h"
@@ -56,49 +57,34 @@ struct InputObserver {
   HHOOK mouse, keyboard;
 };
 
-class RemoteControlTest : public ::testing::Test {
+class RemoteControlTest : public PresenterSide {
  protected:
+  RemoteControlTest()
+      : PresenterSide(
+            std::string(reinterpret_cast<const char*>(kController), sizeof(kController))) {}
   void SetUp() override {
-    ASSERT_TRUE(dll.Load()) << dll.missing;
-    shared = dll.SharedWords();
-    ASSERT_NE(shared, nullptr);
-    ASSERT_NE(dll.InitializePresent(), nullptr);
+    PresenterSide::SetUp();
+    if (HasFatalFailure()) return;
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
-    SetCursorPos(5, 5);
-    PumpMessages(50);
     // The first capture measures the screen, which gives the presenter the scale for
     // replayed mouse positions.
     Capture();
   }
-  void TearDown() override {
-    dll.DestroyPresent();
-    EXPECT_EQ(shared[4], 0u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shared[i], 0u) << "hook " << i << " left behind";
-    dll.Unload();
-  }
 
-  // One capture, as the client makes them. Returns the state that the packet's
-  // remote-control section carries, or 0 when the packet has no such section.
+  // One capture. Returns the state that the packet's remote-control section carries, or 0
+  // when the packet has no such section.
   uint8_t Capture() {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      uint8_t* packet = nullptr;
-      uint32_t length = 0;
-      uint8_t key = 0;
-      if (!dll.CaptureDesktop(&packet, &length, &key, nullptr)) {
-        PumpMessages(20);  // the foreground changed meanwhile: the client just calls again
-        continue;
-      }
-      if (!packet) return 0;
-      uint8_t state = 0;
-      EXPECT_TRUE(ReadRemoteState(packet, length, &state)) << "a packet that does not parse";
-      return state;
+    uint8_t* packet = nullptr;
+    uint32_t length = 0;
+    if (!CapturePacket(&packet, &length)) {
+      ADD_FAILURE() << "no capture in ten attempts";
+      return 0;
     }
-    ADD_FAILURE() << "no capture in ten attempts";
-    return 0;
-  }
-  bool Grant(uint32_t status) {
-    return dll.SetRemoteControlStatus(status, kController, sizeof(kController));
+    if (!packet) return 0;
+    uint8_t state = 0;
+    EXPECT_TRUE(ReadRemoteState(packet, length, &state)) << "a packet that does not parse";
+    return state;
   }
   void Send(RcCommand c, const uint8_t* id = kController,
             uint16_t id_length = sizeof(kController)) {
@@ -126,18 +112,11 @@ class RemoteControlTest : public ::testing::Test {
     c.virtual_key = vk;
     return c;
   }
-  bool HooksInstalled() const { return shared[0] && shared[1] && shared[2] && shared[3]; }
-  bool NoHooks() const { return !shared[0] && !shared[1] && !shared[2] && !shared[3]; }
-
-  PanecastDll dll;
-  volatile uint32_t* shared = nullptr;
   int width = 0, height = 0;
 };
 
 TEST_F(RemoteControlTest, GrantingControlTwiceInstallsTheHooksOnce) {
-  ASSERT_TRUE(Grant(1));
-  EXPECT_EQ(shared[4], 1u);
-  ASSERT_TRUE(HooksInstalled()) << "all four hooks install under Wine";
+  ASSERT_NO_FATAL_FAILURE(GrantControl());
   const uint32_t first[4] = {shared[0], shared[1], shared[2], shared[3]};
   ASSERT_TRUE(Grant(1));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(shared[i], first[i]) << "hook " << i << " reinstalled";
@@ -149,8 +128,7 @@ TEST_F(RemoteControlTest, GrantingControlTwiceInstallsTheHooksOnce) {
   };
   const Case cases[] = {{2, panecast::RC_ENDED}, {3, panecast::RC_IDLE}, {4, panecast::RC_POINTER}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(Grant(1));
-    ASSERT_TRUE(HooksInstalled());
+    ASSERT_NO_FATAL_FAILURE(GrantControl());
     EXPECT_EQ(Capture(), panecast::RC_CONTROL);
     ASSERT_TRUE(Grant(c.status));
     EXPECT_TRUE(NoHooks()) << c.status;
@@ -169,13 +147,7 @@ TEST_F(RemoteControlTest, ControllerMovesTheCursorToTheScaledPositionAndClicks) 
   EXPECT_EQ(p.y, 200);
   Send(Mouse(WM_LBUTTONDOWN, 300, 200));
   Send(Mouse(WM_LBUTTONUP, 300, 200));
-  ASSERT_EQ(target.Count(WM_LBUTTONDOWN), 1);
-  ASSERT_EQ(target.Count(WM_LBUTTONUP), 1);
-  for (const Seen& s : target.seen)
-    if (s.message == WM_LBUTTONDOWN) {
-      EXPECT_EQ(LOWORD(s.lparam), 100) << "client x";
-      EXPECT_EQ(HIWORD(s.lparam), 50) << "client y";
-    }
+  ASSERT_NO_FATAL_FAILURE(ExpectOneClickAt(target, 100, 50));
   EXPECT_EQ(shared[4], 1u) << "an injected button-up does not end control";
   for (const InputObserver::Event& e : InputObserver::Events())
     EXPECT_EQ(e.extra, INJECTED_INPUT_MARK) << "every replayed event carries the mark";
@@ -309,46 +281,24 @@ TEST_F(RemoteControlTest, LocalInputIsSwallowedWhileMarkedInputPasses) {
 // Releasing Esc or any mouse button at the presenter's machine ends control: the hooks
 // are removed, the release is swallowed, and the next capture reports RC_ENDED.
 TEST_F(RemoteControlTest, LocalReleaseEndsControl) {
-  struct Case {
-    const char* what;
-    void (*press)();
-    void (*release)();
-    UINT released;  // the message the window must not see
-  };
-  const Case cases[] = {
-      {"Esc", [] { keybd_event(VK_ESCAPE, 0, 0, 0); },
-       [] { keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0); }, WM_KEYUP},
-      {"left", [] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); },
-       [] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }, WM_LBUTTONUP},
-      {"right", [] { mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0); },
-       [] { mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0); }, WM_RBUTTONUP},
-      {"middle", [] { mouse_event(MOUSEEVENTF_MIDDLEDOWN, 0, 0, 0, 0); },
-       [] { mouse_event(MOUSEEVENTF_MIDDLEUP, 0, 0, 0, 0); }, WM_MBUTTONUP},
-  };
-  for (const Case& c : cases) {
+  for (const LocalEnd& end : kLocalEnds) {
+    SCOPED_TRACE(end.what);
     TargetWindow target(200, 150, 300, 200);
     SetCursorPos(300, 200);
     PumpMessages(50);
-    ASSERT_TRUE(Grant(1)) << c.what;
-    EXPECT_EQ(Capture(), panecast::RC_CONTROL) << c.what;
-    c.press();
-    PumpMessages(60);
-    EXPECT_EQ(shared[4], 1u) << c.what << ": pressing alone does not end control";
-    c.release();
-    PumpMessages(60);
-    EXPECT_EQ(shared[4], 2u) << c.what;
-    EXPECT_TRUE(NoHooks()) << c.what;
-    EXPECT_EQ(target.Count(c.released), 0) << c.what << ": the release is swallowed";
-    EXPECT_FALSE(dll.SetRemoteControlStatus(0xFF, nullptr, 0)) << "already ended";
+    ASSERT_NO_FATAL_FAILURE(GrantControl());
+    EXPECT_EQ(Capture(), panecast::RC_CONTROL);
+    EndControlLocally(end, target);
+    EXPECT_EQ(target.Count(end.released), 0) << "no release reached the target at all";
 
-    EXPECT_EQ(Capture(), panecast::RC_ENDED) << c.what << ": the next packet tells the attendees";
-    EXPECT_EQ(shared[4], 0u) << c.what;
+    EXPECT_EQ(Capture(), panecast::RC_ENDED) << "the next packet tells the attendees";
+    EXPECT_EQ(shared[4], 0u);
 
     // Once ended, local input flows again.
     keybd_event('D', 0, 0, 0);
     keybd_event('D', 0, KEYEVENTF_KEYUP, 0);
     PumpMessages(60);
-    EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'D')) << c.what;
+    EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'D'));
   }
 }
 

@@ -40,15 +40,12 @@ struct AttendeeStatus {
   std::string controller;
 };
 
-class TwoProcessControl : public ::testing::Test {
+class TwoProcessControl : public PresenterSide {
  protected:
+  TwoProcessControl() : PresenterSide(kController) {}
   void SetUp() override {
-    ASSERT_TRUE(dll.Load()) << dll.missing;
-    shared = dll.SharedWords();
-    ASSERT_NE(shared, nullptr);
-    ASSERT_NE(dll.InitializePresent(), nullptr);
-    SetCursorPos(5, 5);
-    PumpMessages(50);
+    PresenterSide::SetUp();
+    if (HasFatalFailure()) return;
     const RECT& w = kAttendeeWindow;
     peer = std::make_unique<PeerProcess>(
         "controller_peer.exe", kController + " " + std::to_string(w.left) + " " +
@@ -66,10 +63,7 @@ class TwoProcessControl : public ::testing::Test {
   }
   void TearDown() override {
     peer.reset();
-    dll.DestroyPresent();
-    EXPECT_EQ(shared[4], 0u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shared[i], 0u) << "hook " << i << " left behind";
-    dll.Unload();
+    PresenterSide::TearDown();
   }
 
   // The next message of `kind` from the attendee; commands arriving meanwhile are kept in
@@ -104,14 +98,7 @@ class TwoProcessControl : public ::testing::Test {
   bool Share() {
     uint8_t* packet = nullptr;
     uint32_t length = 0;
-    uint8_t key = 0;
-    bool captured = false;
-    // False: the foreground window changed meanwhile; the client simply calls again.
-    for (int attempt = 0; attempt < 10 && !captured; ++attempt) {
-      captured = dll.CaptureDesktop(&packet, &length, &key, nullptr);
-      if (!captured) PumpMessages(20);
-    }
-    if (!captured || !packet) return false;
+    if (!CapturePacket(&packet, &length) || !packet) return false;
     uint8_t state = 0;
     EXPECT_TRUE(ReadRemoteState(packet, length, &state));
     packet_state = state;
@@ -148,8 +135,6 @@ class TwoProcessControl : public ::testing::Test {
     return true;
   }
 
-  PanecastDll dll;
-  volatile uint32_t* shared = nullptr;
   std::unique_ptr<PeerProcess> peer;
   HWND attendee_window = nullptr;
   std::vector<std::vector<uint8_t>> commands;
@@ -160,24 +145,12 @@ class TwoProcessControl : public ::testing::Test {
 // Control granted, used from the attendee's window on a window here, and ended by the
 // user at the presenter's machine: the next packet says so, and the attendee learns it.
 TEST_F(TwoProcessControl, AttendeeDrivesAWindowHereUntilTheLocalUserEndsControl) {
-  struct LocalEnd {
-    const char* what;
-    void (*press)();
-    void (*release)();
-    UINT released;  // the message the target must not see
-  };
-  const LocalEnd ends[] = {
-      {"Esc", [] { keybd_event(VK_ESCAPE, 0, 0, 0); },
-       [] { keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0); }, WM_KEYUP},
-      {"left button", [] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); },
-       [] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }, WM_LBUTTONUP},
-  };
-  for (const LocalEnd& end : ends) {
+  // Ended once by a key, once by a button.
+  for (const LocalEnd& end : {kLocalEnds[0], kLocalEnds[1]}) {
     SCOPED_TRACE(end.what);
     TargetWindow target(100, 120, 300, 200);
     commands.clear();
-    ASSERT_TRUE(dll.SetRemoteControlStatus(1, reinterpret_cast<const uint8_t*>(kController.data()),
-                                           uint32_t(kController.size())));
+    ASSERT_NO_FATAL_FAILURE(GrantControl());
     ASSERT_TRUE(Share());
     EXPECT_EQ(packet_state, panecast::RC_CONTROL);
     EXPECT_TRUE(attendee.result);
@@ -206,25 +179,12 @@ TEST_F(TwoProcessControl, AttendeeDrivesAWindowHereUntilTheLocalUserEndsControl)
         EXPECT_EQ(c.virtual_key, 'Q') << i;
       }
     }
-    ASSERT_EQ(target.Count(WM_LBUTTONDOWN), 1);
-    EXPECT_EQ(target.Count(WM_LBUTTONUP), 1);
-    for (const Seen& s : target.seen)
-      if (s.message == WM_LBUTTONDOWN) {
-        EXPECT_EQ(LOWORD(s.lparam), 100) << "client x in the target";
-        EXPECT_EQ(HIWORD(s.lparam), 50) << "client y in the target";
-      }
+    ASSERT_NO_FATAL_FAILURE(ExpectOneClickAt(target, 100, 50));
     EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'Q'));
     EXPECT_TRUE(target.SawKey(WM_KEYUP, 'Q'));
     EXPECT_EQ(shared[4], 1u) << "replayed input does not end control";
 
-    const int released_before = target.Count(end.released);
-    end.press();
-    PumpMessages(60);
-    EXPECT_EQ(shared[4], 1u) << "pressing alone does not end control";
-    end.release();
-    PumpMessages(60);
-    EXPECT_EQ(shared[4], 2u) << "ended here, not yet told";
-    EXPECT_EQ(target.Count(end.released), released_before) << "the release is swallowed";
+    EndControlLocally(end, target);
 
     ASSERT_TRUE(Share());
     EXPECT_EQ(packet_state, panecast::RC_ENDED) << "the next packet tells the attendee";
