@@ -159,6 +159,12 @@ PixelPicture* Attendee::BeginKeyFrame(int width, int height) {
   return composition_.pixels();
 }
 
+PixelPicture* Attendee::DisplayPixels() {
+  // GDI may still hold drawing on the surface back; its bits are written directly next.
+  GdiFlush();
+  return display_.pixels();
+}
+
 bool Attendee::UseCursor(uint32_t id, FramePoint* hot_spot) {
   HCURSOR cursor = cursor_cache_.Find(id);
   if (!cursor) return false;

@@ -19,9 +19,12 @@
 //                             range or the system cannot provide the surfaces: then there
 //                             is no frame and the window shows the fill until the next
 //                             key frame.
+//   DisplayPixels()           the display surface's bits, for the decoder to paint a whole
+//                             packet's tiles on directly; GDI's pending drawing is flushed
+//                             first.
 //   UseCursor, AddCursor      the presenter's cursor shapes, made once per identifier.
 //   Show(update)              copies the update from the composition to the display
-//                             surface, draws the remote cursor and the masks there, and
+//                             surface (less what the decoder painted there), draws the remote cursor and the masks there, and
 //                             puts the update on the window, shifted by ScreenOffset().
 //   composition_dc()          the decoded screen; null before a frame.
 //   display_dc()              composition + cursor + masks; WM_PAINT copies from here.
@@ -101,6 +104,7 @@ class Attendee : public FrameDisplay {
   bool ControlsPresenter() const override;
 
   PixelPicture* BeginKeyFrame(int width, int height) override;
+  PixelPicture* DisplayPixels() override;
   bool UseCursor(uint32_t id, FramePoint* hot_spot) override;
   bool AddCursor(uint32_t id, FramePoint hot_spot, const DibImage& mask, const DibImage* colour,
                  FramePoint* made_hot_spot) override;

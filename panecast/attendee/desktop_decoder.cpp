@@ -49,7 +49,15 @@ bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t leng
   }
   packet_tiles_.Clear();
   packet_band_ = last_band_;
-  if (const SectionSpan& s = v.section(kSectionTiles)) ApplyTiles(s);
+  // A packet that is a whole frame shows every tile it paints: the tiles go onto the
+  // display surface as they are painted, and are not copied there again. Pieces of a
+  // split frame show only their bands, so theirs are copied.
+  PixelPicture* mirror = nullptr;
+  if (previous_completed_ && packet_completes_) {
+    mirror = display.DisplayPixels();
+    if (mirror && (mirror->width() != width_ || mirror->height() != height_)) mirror = nullptr;
+  }
+  if (const SectionSpan& s = v.section(kSectionTiles)) ApplyTiles(s, mirror);
   if (const SectionSpan& s = v.section(kSectionCursor)) ApplyCursor(display, s);
 
   // This packet's update: what prediction painted and its tiles, within its bands.
@@ -77,8 +85,11 @@ bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t leng
   }
   frame_update_.Unite(update_);
 
+  to_copy_.CopyFrom(update_);
+  if (mirror) to_copy_.Subtract(packet_tiles_);
+
   FrameUpdate shown;
-  shown.changed = &update_;
+  shown.changed = &to_copy_;
   shown.draw_cursor = cursor && !display.ControlsPresenter();
   shown.cursor_corner = FramePoint{box.left, box.top};
   if (app_share_) {
@@ -146,7 +157,7 @@ bool DesktopDecoder::DecodeBitmap(uint8_t format, const uint8_t* data, size_t le
   return true;
 }
 
-void DesktopDecoder::ApplyTiles(const SectionSpan& tiles) {
+void DesktopDecoder::ApplyTiles(const SectionSpan& tiles, PixelPicture* mirror) {
   TileReader reader(tiles);
   TileHeader t;
   const uint8_t* data;
@@ -164,7 +175,7 @@ void DesktopDecoder::ApplyTiles(const SectionSpan& tiles) {
     uint8_t coding;
     if (!DecodeBitmap(t.format, data, t.data_length, t.width, t.height, decoded_, &image, &coding))
       continue;
-    PaintTile(*composition_, rect.left, rect.top, image,
+    PaintTile(*composition_, mirror, rect.left, rect.top, image,
               TileAppliesByXor(coding, image.bits_per_pixel));
     tile_rects_.push_back(rect);
   }

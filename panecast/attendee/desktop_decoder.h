@@ -43,7 +43,8 @@ class DesktopDecoder {
 
  private:
   void StartKeyFrame(FrameDisplay& display, const PacketView& v);
-  void ApplyTiles(const SectionSpan& tiles);
+  // Tiles go onto `mirror` too when it is given.
+  void ApplyTiles(const SectionSpan& tiles, PixelPicture* mirror);
   void ApplyCursor(FrameDisplay& display, const SectionSpan& cursor);
   // A format byte's depth code sets the depth; another code keeps the one before.
   void TakeDepth(uint8_t format);
@@ -82,6 +83,7 @@ class DesktopDecoder {
 
   std::vector<ScreenRect> tile_rects_;
   ScreenRegion packet_tiles_, frame_tiles_, update_, frame_update_, work_;
+  ScreenRegion to_copy_;  // the part of the update not yet on the display surface
   ScreenRegion unshared_, hidden_;
 };
 

@@ -3,7 +3,9 @@
 // The decoder does the bookkeeping and the pixel work itself, in portable code: it keeps
 // the frame state, the window tracker and the bitmap description, decodes tiles and
 // cursor bitmaps, and XORs or copies the tiles into the composition surface, whose 32-bit
-// pixels the display hands it at each key frame. The display owns the surfaces and does
+// pixels the display hands it at each key frame. The tiles of a packet that is a whole
+// frame go onto the display surface in the same pass, rather than being copied there
+// afterwards. The display owns the surfaces and does
 // what needs the system: making cursors, drawing the cursor and the masks, and putting
 // the picture on the window. In the library the attendee object is the display, over
 // GDI; native tests and fuzzers use one in memory.
@@ -32,7 +34,8 @@ struct DibImage {
 
 // One packet's contribution to what is shown, in frame coordinates.
 struct FrameUpdate {
-  // Copied from the composition surface to the display surface.
+  // Copied from the composition surface to the display surface: the update, less what the
+  // decoder has already painted on both.
   const ScreenRegion* changed = nullptr;
   // The remote cursor is drawn on the display surface with its top-left corner here.
   bool draw_cursor = false;
@@ -52,6 +55,9 @@ class FrameDisplay {
   // the composition surface, or null when there is no frame (a size out of range, or no
   // memory for the surfaces).
   virtual PixelPicture* BeginKeyFrame(int width, int height) = 0;
+  // The display surface's pixels, the composition's size, ready to be written directly
+  // (drawing still pending on it done first); null when there is none.
+  virtual PixelPicture* DisplayPixels() = 0;
   // The remote-control state and controller id a packet carries; false when refused.
   virtual bool SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length) = 0;
   // True while this attendee drives the presenter: its own pointer then shows the

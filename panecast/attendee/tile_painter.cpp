@@ -53,67 +53,92 @@ struct Pixel8 {
   }
 };
 
-// One row, kept simple enough for the compiler to do several pixels per step.
-template <typename Source, bool kXor>
-void PaintRow(uint32_t* __restrict dst, const uint8_t* __restrict src, size_t count,
-              const uint32_t* palette) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t v = Source::At(src, i, palette);
-    dst[i] = kXor ? dst[i] ^ v : v;
+// Where a row's pixels go: the surface, and the mirror too when there is one. The
+// pixel is stored in both while it is at hand, rather than copied over again later.
+template <bool kMirror>
+struct RowTarget {
+  uint32_t* __restrict dst;
+  uint32_t* __restrict mirror;
+  template <bool kXor>
+  void Put(size_t i, uint32_t v) const {
+    const uint32_t result = kXor ? dst[i] ^ v : v;
+    dst[i] = result;
+    if (kMirror) mirror[i] = result;
   }
+};
+
+// One row, kept simple enough for the compiler to do several pixels per step.
+template <typename Source, bool kXor, bool kMirror>
+void PaintRow(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count,
+              const uint32_t* palette) {
+  for (size_t i = 0; i < count; ++i) to.template Put<kXor>(i, Source::At(src, i, palette));
 }
 
 // 24-bit rows four pixels at a time, from three whole words: far fewer loads than three
 // bytes a pixel.
-template <bool kXor>
-void PaintRow24(uint32_t* __restrict dst, const uint8_t* __restrict src, size_t count) {
+template <bool kXor, bool kMirror>
+void PaintRow24(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count) {
   size_t i = 0;
   for (; i + 4 <= count; i += 4, src += 12) {
     const uint32_t a = Load<uint32_t>(src), b = Load<uint32_t>(src + 4),
                    c = Load<uint32_t>(src + 8);
     const uint32_t pixels[4] = {a & 0x00FFFFFFu, (a >> 24) | ((b & 0xFFFFu) << 8),
                                 (b >> 16) | ((c & 0xFFu) << 16), c >> 8};
-    for (size_t k = 0; k < 4; ++k) dst[i + k] = kXor ? dst[i + k] ^ pixels[k] : pixels[k];
+    for (size_t k = 0; k < 4; ++k) to.template Put<kXor>(i + k, pixels[k]);
   }
-  PaintRow<Pixel24, kXor>(dst + i, src, count - i, nullptr);
+  PaintRow<Pixel24, kXor, kMirror>({to.dst + i, kMirror ? to.mirror + i : nullptr}, src,
+                                   count - i, nullptr);
 }
 
-template <typename Source, bool kXor>
-void PaintRows(PixelPicture& surface, const ScreenRect& area, int x, int y, const DibImage& tile) {
+template <typename Source, bool kXor, bool kMirror>
+void PaintRows(PixelPicture& surface, PixelPicture* mirror, const ScreenRect& area, int x, int y,
+               const DibImage& tile) {
   const size_t row_bytes = DibRowBytes(tile.width, tile.bits_per_pixel);
   const size_t first = size_t(area.left - x) * size_t(tile.bits_per_pixel) / 8;
   const size_t count = size_t(area.right - area.left);
   for (int32_t sy = area.top; sy < area.bottom; ++sy) {
     // Bottom-up rows: the tile's top row is its last.
     const uint8_t* src = tile.pixels + size_t(tile.height - 1 - (sy - y)) * row_bytes + first;
+    const RowTarget<kMirror> to = {surface.row(sy) + area.left,
+                                   kMirror ? mirror->row(sy) + area.left : nullptr};
     if constexpr (std::is_same_v<Source, Pixel24>)
-      PaintRow24<kXor>(surface.row(sy) + area.left, src, count);
+      PaintRow24<kXor, kMirror>(to, src, count);
     else
-      PaintRow<Source, kXor>(surface.row(sy) + area.left, src, count, tile.palette);
+      PaintRow<Source, kXor, kMirror>(to, src, count, tile.palette);
   }
 }
 
-template <typename Source>
-void Paint(PixelPicture& surface, const ScreenRect& area, int x, int y, const DibImage& tile,
-           bool by_xor) {
-  if (by_xor)
-    PaintRows<Source, true>(surface, area, x, y, tile);
+template <typename Source, bool kXor>
+void PaintRows(PixelPicture& surface, PixelPicture* mirror, const ScreenRect& area, int x, int y,
+               const DibImage& tile) {
+  if (mirror)
+    PaintRows<Source, kXor, true>(surface, mirror, area, x, y, tile);
   else
-    PaintRows<Source, false>(surface, area, x, y, tile);
+    PaintRows<Source, kXor, false>(surface, nullptr, area, x, y, tile);
+}
+
+template <typename Source>
+void Paint(PixelPicture& surface, PixelPicture* mirror, const ScreenRect& area, int x, int y,
+           const DibImage& tile, bool by_xor) {
+  if (by_xor)
+    PaintRows<Source, true>(surface, mirror, area, x, y, tile);
+  else
+    PaintRows<Source, false>(surface, mirror, area, x, y, tile);
 }
 
 }  // namespace
 
-void PaintTile(PixelPicture& surface, int x, int y, const DibImage& tile, bool by_xor) {
+void PaintTile(PixelPicture& surface, PixelPicture* mirror, int x, int y, const DibImage& tile,
+               bool by_xor) {
   const ScreenRect area = surface.Clip({x, y, x + tile.width, y + tile.height});
   if (area.empty() || !tile.pixels) return;
   switch (tile.bits_per_pixel) {
-    case 32: Paint<Pixel32>(surface, area, x, y, tile, by_xor); break;
-    case 24: Paint<Pixel24>(surface, area, x, y, tile, by_xor); break;
-    case 16: Paint<Pixel16>(surface, area, x, y, tile, by_xor); break;
+    case 32: Paint<Pixel32>(surface, mirror, area, x, y, tile, by_xor); break;
+    case 24: Paint<Pixel24>(surface, mirror, area, x, y, tile, by_xor); break;
+    case 16: Paint<Pixel16>(surface, mirror, area, x, y, tile, by_xor); break;
     case 8:
       // Palette indices are never differences.
-      if (tile.palette) Paint<Pixel8>(surface, area, x, y, tile, false);
+      if (tile.palette) Paint<Pixel8>(surface, mirror, area, x, y, tile, false);
       break;
   }
 }

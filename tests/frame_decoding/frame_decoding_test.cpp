@@ -71,6 +71,20 @@ std::vector<SceneWindow> Desktop() {
   return {round, text, back};
 }
 
+// The first pixel where the display surface shows neither the composition nor the cursor's
+// mark; empty when there is none.
+std::string DisplayDifference(const MemoryDisplay& display) {
+  const PixelPicture& shown = display.display();
+  const PixelPicture& composed = display.composition();
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const uint32_t pixel = shown.row(y)[x];
+      if (pixel != composed.row(y)[x] && pixel != MemoryDisplay::kCursorPixel)
+        return std::to_string(x) + "," + std::to_string(y);
+    }
+  return "";
+}
+
 TEST(FrameDecodingTest, PicturesStayEqualThroughAScriptedDesktop) {
   struct Step {
     const char* what;
@@ -107,6 +121,7 @@ TEST(FrameDecodingTest, PicturesStayEqualThroughAScriptedDesktop) {
         if (!scene.Capture()) continue;  // nothing to send
         ASSERT_TRUE(viewer.Receive(scene, how));
         ASSERT_EQ(FirstDifference(viewer.display.composition(), scene.reference(), depth), "");
+        ASSERT_EQ(DisplayDifference(viewer.display), "");
       }
     }
   }
@@ -395,7 +410,7 @@ TEST(TilePainterTest, EveryDepthCopiesOrXorsItsPixelsWithinTheSurface) {
       // Two pixels wide, three rows high, at (3, 1): one column and one row stick out.
       std::vector<uint8_t> dib;
       for (int row = 0; row < 3; ++row) dib.insert(dib.end(), c.row.begin(), c.row.end());
-      PaintTile(surface, 3, 1, DibImage{dib.data(), 2, 3, c.depth, palette}, by_xor);
+      PaintTile(surface, nullptr, 3, 1, DibImage{dib.data(), 2, 3, c.depth, palette}, by_xor);
       const bool xors = by_xor && c.depth >= 16;
       for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
@@ -408,7 +423,9 @@ TEST(TilePainterTest, EveryDepthCopiesOrXorsItsPixelsWithinTheSurface) {
 }
 
 // Random tiles of every depth, width and place against a plain pixel-by-pixel reading of
-// the bitmap: whatever run of pixels a row is cut to, each one lands as itself.
+// the bitmap: whatever run of pixels a row is cut to, each one lands as itself. Every
+// other round paints with a mirror, which must end up with the surface's pixels where the
+// tile lands and keep its own elsewhere.
 TEST(TilePainterTest, RandomTilesLandPixelByPixel) {
   uint32_t palette[256];
   for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010307u & 0x00FFFFFFu;
@@ -442,23 +459,35 @@ TEST(TilePainterTest, RandomTilesLandPixelByPixel) {
     for (uint8_t& b : dib) b = uint8_t(next() >> 24);
     PixelPicture surface;
     ASSERT_TRUE(surface.Allocate(11, 5));
-    for (int sy = 0; sy < 5; ++sy)
-      for (int sx = 0; sx < 11; ++sx) surface.row(sy)[sx] = next() & 0x00FFFFFFu;
-    std::vector<uint32_t> expected;
+    const bool mirrored = round / 8 % 2 == 1;
+    PixelPicture mirror;
+    ASSERT_TRUE(mirror.Allocate(11, 5));
     for (int sy = 0; sy < 5; ++sy)
       for (int sx = 0; sx < 11; ++sx) {
-        uint32_t v = surface.row(sy)[sx];
+        surface.row(sy)[sx] = next() & 0x00FFFFFFu;
+        mirror.row(sy)[sx] = next() & 0x00FFFFFFu;
+      }
+    std::vector<uint32_t> expected, expected_mirror;
+    for (int sy = 0; sy < 5; ++sy)
+      for (int sx = 0; sx < 11; ++sx) {
+        uint32_t v = surface.row(sy)[sx], m = mirror.row(sy)[sx];
         if (sx >= x && sx < x + width && sy >= y && sy < y + height) {
           const uint32_t p = pixel_of(dib, width, depth, height - 1 - (sy - y), sx - x);
           v = by_xor && depth >= 16 ? v ^ p : p;
+          if (mirrored) m = v;
         }
         expected.push_back(v);
+        expected_mirror.push_back(m);
       }
-    PaintTile(surface, x, y, DibImage{dib.data(), width, height, depth, palette}, by_xor);
-    std::vector<uint32_t> painted;
-    for (int sy = 0; sy < 5; ++sy)
+    PaintTile(surface, mirrored ? &mirror : nullptr, x, y,
+              DibImage{dib.data(), width, height, depth, palette}, by_xor);
+    std::vector<uint32_t> painted, painted_mirror;
+    for (int sy = 0; sy < 5; ++sy) {
       painted.insert(painted.end(), surface.row(sy), surface.row(sy) + 11);
+      painted_mirror.insert(painted_mirror.end(), mirror.row(sy), mirror.row(sy) + 11);
+    }
     ASSERT_EQ(painted, expected);
+    ASSERT_EQ(painted_mirror, expected_mirror);
   }
 }
 

@@ -27,6 +27,9 @@ class MemoryDisplay : public panecast::FrameDisplay {
       : max_side_(max_side) {}
 
   panecast::PixelPicture* BeginKeyFrame(int width, int height) override;
+  panecast::PixelPicture* DisplayPixels() override {
+    return display_.has_pixels() ? &display_ : nullptr;
+  }
   bool SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length) override;
   bool ControlsPresenter() const override { return controls_presenter_; }
   bool DrawAllOnce() const override { return draw_all_once_; }
