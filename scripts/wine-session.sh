@@ -41,11 +41,22 @@ if [ ! -f "$WINEPREFIX/.panecast-ready" ]; then
   echo "creating Wine prefix $WINEPREFIX" >&2
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 </dev/null
+  wineserver -w
+  touch "$WINEPREFIX/.panecast-ready"
+fi
+
+# The prefix's settings, applied once per prefix and again whenever this list changes.
+settings_version=2
+if [ "$(cat "$WINEPREFIX/.panecast-settings" 2>/dev/null)" != "$settings_version" ]; then
   # Message boxes and dialogs use SimSun; map it to an installed CJK font.
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  # Wine positions and shows its windows itself rather than leaving that to an X window
+  # manager. There is none on Xvfb, and a managed window that is hidden waits 2 s for the
+  # manager to withdraw it: every dialog that closes would pay that.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wineserver -w
-  touch "$WINEPREFIX/.panecast-ready"
+  echo "$settings_version" >"$WINEPREFIX/.panecast-settings"
 fi
 
 wineserver -f -p >/dev/null 2>&1 &

@@ -198,7 +198,10 @@ bool ClosedByPeer(SOCKET s) {
 TEST_F(Conference, AMalformedPeerIsDroppedAloneWhileTheOthersWatchOn) {
   PatternWindow pattern;
   auto presenter = StartPresenter("");
-  ClientProcess good("good", Attend("good", "--frames 60"));
+  // Away from the pattern: under Wine without a window manager, a window another process
+  // raises is stacked above this process's topmost window on the screen, though not in the
+  // window order, and the ticker it hid would stop the packets.
+  ClientProcess good("good", Attend("good", "--frames 60 --window 400,300,320,240"));
   ASSERT_TRUE(PumpUntil([&] { return good.Stdout().find("first packet") != std::string::npos; },
                         15000));
 
@@ -233,7 +236,7 @@ TEST_F(Conference, AMalformedPeerIsDroppedAloneWhileTheOthersWatchOn) {
     EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(peer.presenter_says), std::string::npos)
         << log;
   }
-  ASSERT_TRUE(good.WaitForExit(30000));
+  ASSERT_TRUE(good.WaitForExit(30000)) << good.Stdout() << good.Stderr() << presenter->Stderr();
   EXPECT_EQ(good.exit_code(), 0u) << good.Stderr();
   EXPECT_EQ(presenter->Stderr().find("attendee 1 "), std::string::npos) << presenter->Stderr();
   EXPECT_EQ(CountLines(presenter->Stderr()), std::size(peers)) << presenter->Stderr();
