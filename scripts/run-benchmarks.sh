@@ -13,6 +13,8 @@ done
 windows=$(ls "$cross_bin"/bench_*.exe 2>/dev/null || true)
 if [ -n "$windows" ]; then
   export WINEPREFIX=$(cd "$2/.." && pwd)/wineprefix
+  # A screen of the size presenters share most, as the native benchmarks use.
+  export PANECAST_SCREEN=${PANECAST_SCREEN:-1920x1080x24}
   "$top/scripts/wine-session.sh" bash -c '
     for b in "$@"; do echo "== $(basename "$b") (under Wine)"; (cd "$(dirname "$b")" && wine "$(basename "$b")"); done
   ' _ $windows
