@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "attendee/attendee.h"
@@ -41,22 +42,6 @@ bool Parse(int argc, char** argv, Arguments* out) {
   return out->width > 0 && out->height > 0;
 }
 
-HWND CreateDisplayWindow(const Arguments& a) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "DecodingPeerDisplay";
-  RegisterClassA(&wc);
-  // Shown without activation: the presenter abandons a frame whenever the foreground
-  // window changes under it.
-  HWND window = CreateWindowExA(WS_EX_NOACTIVATE, wc.lpszClassName, "attendee",
-                                WS_POPUP | WS_BORDER, a.x, a.y, a.width, a.height, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
-  if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
-  return window;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +53,8 @@ int main(int argc, char** argv) {
   HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, args.picture);
   auto* picture = static_cast<uint8_t*>(
       mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, args.picture_bytes) : nullptr);
-  HWND window = CreateDisplayWindow(args);
+  HWND window =
+      panecast_test::CreatePeerDisplayWindow("attendee", args.x, args.y, args.width, args.height);
   if (!picture || !window) {
     std::fprintf(stderr, "decoding_peer: no %s\n", picture ? "display window" : "picture mapping");
     return 3;
@@ -78,34 +64,34 @@ int main(int argc, char** argv) {
   attendee.AttachWindow(window);
   attendee.set_draw_all_once(args.draw_all_once);
   panecast_test::MessagePipe pipe = panecast_test::PeerEnd();
-  if (!pipe.Send(kReady, nullptr, 0)) return 4;
-
-  panecast_test::PeerMessage message;
-  // The test closes the pipe when it is done with us.
-  while (pipe.Receive(&message, INFINITE)) {
-    if (message.kind != kPacket || message.payload.size() < 2) {
-      std::fprintf(stderr, "decoding_peer: unexpected message of kind %u\n", message.kind);
-      return 5;
-    }
-    const int depth = message.payload[0];
-    const bool applied = attendee.decoder().Apply(attendee, message.payload.data() + 1,
-                                                  uint32_t(message.payload.size() - 1));
-    uint8_t reply[5] = {uint8_t(applied)};
-    if (HDC composition = attendee.composition_dc()) {
-      const std::vector<uint8_t> pixels =
-          panecast_test::BitmapPixels(HBITMAP(GetCurrentObject(composition, OBJ_BITMAP)), depth);
-      if (pixels.size() > args.picture_bytes) {
-        std::fprintf(stderr, "decoding_peer: a picture of %zu bytes does not fit\n", pixels.size());
-        return 6;
-      }
-      std::memcpy(picture, pixels.data(), pixels.size());
-      const uint32_t size = uint32_t(pixels.size());
-      std::memcpy(reply + 1, &size, sizeof(size));
-    }
-    if (!pipe.Send(kApplied, reply, sizeof(reply))) return 4;
-  }
+  const int exit_code = panecast_test::AnswerTest(
+      pipe, "decoding_peer", {kReady, {}},
+      [&](panecast_test::PeerMessage& message, panecast_test::PeerMessage* reply,
+          std::string* failure) {
+        if (message.kind != kPacket || message.payload.size() < 2) {
+          *failure = "not expected";
+          return false;
+        }
+        const int depth = message.payload[0];
+        const bool applied = attendee.decoder().Apply(attendee, message.payload.data() + 1,
+                                                      uint32_t(message.payload.size() - 1));
+        reply->kind = kApplied;
+        reply->payload = {uint8_t(applied), 0, 0, 0, 0};
+        if (HDC composition = attendee.composition_dc()) {
+          const std::vector<uint8_t> pixels = panecast_test::BitmapPixels(
+              HBITMAP(GetCurrentObject(composition, OBJ_BITMAP)), depth);
+          if (pixels.size() > args.picture_bytes) {
+            *failure = "a picture of " + std::to_string(pixels.size()) + " bytes does not fit";
+            return false;
+          }
+          std::memcpy(picture, pixels.data(), pixels.size());
+          const uint32_t size = uint32_t(pixels.size());
+          std::memcpy(&reply->payload[1], &size, sizeof(size));
+        }
+        return true;
+      });
   UnmapViewOfFile(picture);
   CloseHandle(mapping);
   DestroyWindow(window);
-  return 0;
+  return exit_code;
 }

@@ -27,31 +27,17 @@ void __cdecl ForwardCommand(const uint8_t* command, uint32_t length, uint32_t) {
   g_pipe.Send(kCommand, command, length);
 }
 
-bool SendStatus(PanecastDll& dll) {
+void StatusReply(PanecastDll& dll, panecast_test::PeerMessage* reply) {
   uint8_t state = 0;
   uint8_t id[512];
   uint32_t size = sizeof(id);
   const bool result = dll.GetRemoteControlStatus(&state, id, &size);
   // Outside RC_CONTROL and RC_POINTER the export leaves the size as it was.
   if (!result || (state != 1 && state != 4)) size = 0;
-  std::vector<uint8_t> reply = {uint8_t(result), state, uint8_t(size), uint8_t(size >> 8),
-                                uint8_t(size >> 16), uint8_t(size >> 24)};
-  reply.insert(reply.end(), id, id + size);
-  return g_pipe.Send(kStatus, reply.data(), uint32_t(reply.size()));
-}
-
-HWND CreateDisplayWindow(int x, int y, int width, int height) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "ControllerPeerDisplay";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(WS_EX_NOACTIVATE, wc.lpszClassName, "controller",
-                                WS_POPUP | WS_BORDER, x, y, width, height, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-  if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
-  return window;
+  reply->kind = kStatus;
+  reply->payload = {uint8_t(result), state, uint8_t(size), uint8_t(size >> 8),
+                    uint8_t(size >> 16), uint8_t(size >> 24)};
+  reply->payload.insert(reply->payload.end(), id, id + size);
 }
 
 }  // namespace
@@ -73,7 +59,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "controller_peer: panecast.dll: %s\n", dll.missing.c_str());
     return 3;
   }
-  HWND window = CreateDisplayWindow(place[0], place[1], place[2], place[3]);
+  HWND window =
+      panecast_test::CreatePeerDisplayWindow("controller", place[0], place[1], place[2], place[3]);
   const std::string id = argv[1];
   if (!window || !dll.InitializeAttendee()) {
     std::fprintf(stderr, "controller_peer: no %s\n", window ? "attendee" : "display window");
@@ -84,25 +71,29 @@ int main(int argc, char** argv) {
   dll.SetRetrieveRCCProc(&ForwardCommand, 0);
 
   g_pipe = panecast_test::PeerEnd();
+  panecast_test::PeerMessage ready{kReady, std::vector<uint8_t>(4)};
   const uint32_t handle = uint32_t(reinterpret_cast<uintptr_t>(window));
-  if (!g_pipe.Send(kReady, &handle, sizeof(handle))) return 4;
-  panecast_test::PeerMessage message;
+  std::memcpy(ready.payload.data(), &handle, sizeof(handle));
   // Waiting for the test keeps the window served, so the messages posted to it become
-  // commands meanwhile. The test closes the pipe when it is done with us.
-  while (g_pipe.Receive(&message, INFINITE)) {
-    if (message.kind == kPacket && !message.payload.empty()) {
-      dll.ShowDesktop(message.payload.data(), uint32_t(message.payload.size()));
-    } else if (message.kind != kAskStatus) {
-      std::fprintf(stderr, "controller_peer: unexpected message of kind %u\n", message.kind);
-      return 5;
-    }
-    // Messages already posted to the window are handled first, so that the commands they
-    // bring reach the test before the status does.
-    panecast_test::PumpMessages(0);
-    if (!SendStatus(dll)) return 4;
-  }
+  // commands meanwhile.
+  const int exit_code = panecast_test::AnswerTest(
+      g_pipe, "controller_peer", ready,
+      [&](panecast_test::PeerMessage& message, panecast_test::PeerMessage* reply,
+          std::string* failure) {
+        if (message.kind == kPacket && !message.payload.empty()) {
+          dll.ShowDesktop(message.payload.data(), uint32_t(message.payload.size()));
+        } else if (message.kind != kAskStatus) {
+          *failure = "not expected";
+          return false;
+        }
+        // Messages already posted to the window are handled first, so that the commands
+        // they bring reach the test before the status does.
+        panecast_test::PumpMessages(0);
+        StatusReply(dll, reply);
+        return true;
+      });
   dll.DestroyAttendee();
   DestroyWindow(window);
   dll.Unload();
-  return 0;
+  return exit_code;
 }

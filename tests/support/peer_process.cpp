@@ -1,5 +1,7 @@
 #include "peer_process.h"
 
+#include <cstdio>
+
 namespace panecast_test {
 
 namespace {
@@ -85,6 +87,38 @@ bool MessagePipe::Receive(PeerMessage* message, DWORD timeout_ms) {
 
 MessagePipe PeerEnd() {
   return MessagePipe(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+HWND CreatePeerDisplayWindow(const char* title, int x, int y, int width, int height) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = "PanecastPeerDisplay";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(WS_EX_NOACTIVATE, wc.lpszClassName, title, WS_POPUP | WS_BORDER,
+                                x, y, width, height, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                nullptr);
+  if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+int AnswerTest(MessagePipe& pipe, const char* program, const PeerMessage& ready,
+               const PeerAnswer& answer) {
+  if (!pipe.Send(ready.kind, ready.payload.data(), uint32_t(ready.payload.size()))) return 4;
+  PeerMessage message;
+  // The test closes the pipe when it is done with the peer.
+  while (pipe.Receive(&message, INFINITE)) {
+    PeerMessage reply;
+    std::string failure;
+    if (!answer(message, &reply, &failure)) {
+      std::fprintf(stderr, "%s: cannot answer a message of kind %u: %s\n", program, message.kind,
+                   failure.c_str());
+      return 5;
+    }
+    if (!pipe.Send(reply.kind, reply.payload.data(), uint32_t(reply.payload.size()))) return 4;
+  }
+  return 0;
 }
 
 PeerProcess::PeerProcess(const std::string& program, const std::string& args) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,23 @@ class MessagePipe {
 // The peer program's end of the pipe: its own standard input and output. The peer writes
 // nothing else to its standard output; its standard error is the test's.
 MessagePipe PeerEnd();
+
+// The window a peer program shows its attendee in: a bordered pop-up at (x, y), shown
+// without activation, since the presenter abandons a frame whenever the foreground window
+// changes under it. Null when it cannot be made.
+HWND CreatePeerDisplayWindow(const char* title, int x, int y, int width, int height);
+
+// Answers one message from the test: fills in `reply`, or says in `failure` why it cannot.
+// The message is the answer's to change (a packet is decoded where it lies).
+using PeerAnswer =
+    std::function<bool(PeerMessage& message, PeerMessage* reply, std::string* failure)>;
+
+// The peer program's loop once it is set up: tells the test so with `ready`, then answers
+// the test's messages one at a time until the test closes the pipe. Returns the program's
+// exit code: 0 when the test closed the pipe, 4 when a message could not be sent, 5 when
+// one could not be answered (the reason then goes to standard error after `program`).
+int AnswerTest(MessagePipe& pipe, const char* program, const PeerMessage& ready,
+               const PeerAnswer& answer);
 
 class PeerProcess {
  public:
