@@ -65,6 +65,14 @@ struct RowTarget {
     dst[i] = result;
     if (kMirror) mirror[i] = result;
   }
+  // Pixels i and i + 1, the first in the low half: one word loaded and stored, not two.
+  template <bool kXor>
+  void PutPair(size_t i, uint64_t v) const {
+    const uint64_t result = kXor ? Load<uint64_t>(reinterpret_cast<const uint8_t*>(dst + i)) ^ v
+                                 : v;
+    std::memcpy(dst + i, &result, sizeof(result));
+    if (kMirror) std::memcpy(mirror + i, &result, sizeof(result));
+  }
 };
 
 // One row, kept simple enough for the compiler to do several pixels per step.
@@ -74,19 +82,18 @@ void PaintRow(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count
   for (size_t i = 0; i < count; ++i) to.template Put<kXor>(i, Source::At(src, i, palette));
 }
 
-// 24-bit rows four pixels at a time, from three whole words: far fewer loads than three
-// bytes a pixel.
+// 24-bit rows two pixels at a time: one 8-byte load holds both, and they are XORed and
+// stored as one word. Far fewer loads and stores than a pixel at a time.
 template <bool kXor, bool kMirror>
 void PaintRow24(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count) {
   size_t i = 0;
-  for (; i + 4 <= count; i += 4, src += 12) {
-    const uint32_t a = Load<uint32_t>(src), b = Load<uint32_t>(src + 4),
-                   c = Load<uint32_t>(src + 8);
-    const uint32_t pixels[4] = {a & 0x00FFFFFFu, (a >> 24) | ((b & 0xFFFFu) << 8),
-                                (b >> 16) | ((c & 0xFFu) << 16), c >> 8};
-    for (size_t k = 0; k < 4; ++k) to.template Put<kXor>(i + k, pixels[k]);
+  // The load reaches two bytes past the pair, into the pixel after it: stop before the
+  // row's last two pixels.
+  for (; i + 3 <= count; i += 2) {
+    const uint64_t bytes = Load<uint64_t>(src + 3 * i);
+    to.template PutPair<kXor>(i, (bytes & 0xFFFFFFu) | ((bytes << 8) & 0x00FFFFFF00000000u));
   }
-  PaintRow<Pixel24, kXor, kMirror>({to.dst + i, kMirror ? to.mirror + i : nullptr}, src,
+  PaintRow<Pixel24, kXor, kMirror>({to.dst + i, kMirror ? to.mirror + i : nullptr}, src + 3 * i,
                                    count - i, nullptr);
 }
 
