@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "engine/field_cursor.h"
 #include "engine/package_format.h"
 #include "engine/package_reader.h"
@@ -38,21 +39,10 @@ void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+// The program's exit code, or 0xDEAD when it did not start or end.
 DWORD run(const std::string& command_line) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::string line = command_line;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return 0xDEAD;
-  }
-  WaitForSingleObject(process.hProcess, 30000);
-  DWORD code = 0xDEAD;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return code;
+  const panecast_test::ChildProcess program(command_line);
+  return program.WaitForExit(30000) ? program.exit_code() : 0xDEAD;
 }
 
 // A setup program built from bin/installer.exe with a two-file package, in a folder of

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "child_process.h"
 #include "engine/install_settings.h"
 #include "message_box_closer.h"
 #include "system/disk_space.h"
@@ -162,21 +163,13 @@ std::string BesideThisProgram(const char* name) {
   return folder.substr(0, folder.rfind('\\') + 1) + name;
 }
 
+// The probe's exit code; 1000 when it did not start, 1001 when it did not end.
 DWORD RunProbe(const char* initial_all_users) {
-  std::string command = "\"" + BesideThisProgram("environment_probe.exe") + "\" " + initial_all_users;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info = {};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &info)) {
-    return 1000;
-  }
-  KernelHandle process(info.hProcess);
-  KernelHandle thread(info.hThread);
-  if (WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) return 1001;
-  DWORD code = 1002;
-  GetExitCodeProcess(process.get(), &code);
-  return code;
+  const panecast_test::ChildProcess probe(
+      "\"" + BesideThisProgram("environment_probe.exe") + "\" " + initial_all_users);
+  if (!probe.started()) return 1000;
+  if (!probe.WaitForExit(30000)) return 1001;
+  return probe.exit_code();
 }
 
 constexpr char kProbeDefaults[] = "Software\\Wine\\AppDefaults\\environment_probe.exe";

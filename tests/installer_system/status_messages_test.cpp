@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "engine/install_settings.h"
 #include "message_box_closer.h"
-#include "system/win_handles.h"
 
 namespace installer {
 namespace {
@@ -124,22 +124,13 @@ BOOL CALLBACK FindReceiverWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
-// A receiver window in a process of its own, ended and waited for on destruction.
+// A receiver window in a process of its own, closed and waited for on destruction.
 class ReceiverProcess {
  public:
-  explicit ReceiverProcess(const std::string& records) {
-    std::string command = "\"" + BesideThisProgram("status_receiver.exe") + "\" \"" + records + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-      return;
-    }
-    process_.reset(info.hProcess);
-    KernelHandle thread(info.hThread);
-    FindReceiver find = {info.dwProcessId, nullptr};
-    for (int tries = 0; tries < 500 && !find.window; ++tries) {
+  explicit ReceiverProcess(const std::string& records)
+      : process_("\"" + BesideThisProgram("status_receiver.exe") + "\" \"" + records + "\"") {
+    FindReceiver find = {process_.process_id(), nullptr};
+    for (int tries = 0; tries < 500 && process_.started() && !find.window; ++tries) {
       EnumWindows(FindReceiverWindow, reinterpret_cast<LPARAM>(&find));
       if (!find.window) Sleep(20);
     }
@@ -147,12 +138,12 @@ class ReceiverProcess {
   }
   ~ReceiverProcess() {
     if (window_) SendMessageA(window_, WM_CLOSE, 0, 0);
-    if (process_) WaitForSingleObject(process_.get(), 10000);
+    process_.WaitForExit(10000);
   }
   HWND window() const { return window_; }
 
  private:
-  KernelHandle process_;
+  panecast_test::ChildProcess process_;
   HWND window_ = nullptr;
 };
 

@@ -66,30 +66,12 @@ class Driver {
     return std::to_string(reinterpret_cast<uintptr_t>(window_));
   }
 
-  // Runs `program` with `arguments`, dispatching messages until it ends; its exit code.
+  // Runs `program` with `arguments`, dispatching messages until it ends; its exit code, or
+  // 0xDEAD when it did not start or end.
   DWORD run(const fs::path& program, const std::string& arguments) {
     received_.clear();
-    std::string line = "\"" + program.string() + "\" " + arguments;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-      return 0xDEAD;
-    }
-    const DWORD deadline = GetTickCount() + 60000;
-    for (;;) {
-      const DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1000,
-                                                   QS_ALLINPUT);
-      if (wait == WAIT_OBJECT_0 || GetTickCount() > deadline) break;
-      MSG message;
-      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    }
-    DWORD code = 0xDEAD;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
+    const ChildProcess setup("\"" + program.string() + "\" " + arguments);
+    return setup.WaitForExitDispatching(60000) ? setup.exit_code() : 0xDEAD;
   }
 
   const std::vector<Status>& received() const { return received_; }

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "panecast_binding.h"
 
 namespace {
+
+using panecast_test::ChildProcess;
 
 class ExportsTest : public ::testing::Test {
  protected:
@@ -181,16 +184,11 @@ std::string RunPeer() {
   HANDLE read_end, write_end;
   if (!CreatePipe(&read_end, &write_end, &sa, 0)) return "no pipe";
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si = {};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = write_end;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION pi = {};
-  char cmd[] = "shared_section_peer.exe";
-  BOOL started = CreateProcessA(nullptr, cmd, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  const ChildProcess::StandardHandles handles = {nullptr, write_end,
+                                                 GetStdHandle(STD_ERROR_HANDLE)};
+  const ChildProcess peer("shared_section_peer.exe", &handles);
   CloseHandle(write_end);
-  if (!started) {
+  if (!peer.started()) {
     CloseHandle(read_end);
     return "not started";
   }
@@ -198,13 +196,9 @@ std::string RunPeer() {
   char buf[128];
   DWORD got;
   while (ReadFile(read_end, buf, sizeof(buf), &got, nullptr) && got) out.append(buf, got);
-  WaitForSingleObject(pi.hProcess, 10000);
-  DWORD code = 99;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
   CloseHandle(read_end);
-  if (code != 0) return "exit " + std::to_string(code);
+  if (!peer.WaitForExit(10000)) return "did not end";
+  if (peer.exit_code() != 0) return "exit " + std::to_string(peer.exit_code());
   return out;
 }
 

@@ -35,40 +35,11 @@ ClientProcess::ClientProcess(const std::string& name, const std::string& args)
     : out_path_(name + ".out.txt"), err_path_(name + ".err.txt") {
   HANDLE out = OpenForChild(out_path_);
   HANDLE err = OpenForChild(err_path_);
-  STARTUPINFOA si = {};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = out;
-  si.hStdError = err;
-  PROCESS_INFORMATION pi = {};
-  std::string line = "panecast_client.exe " + args;
-  if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    process_ = pi.hProcess;
-    CloseHandle(pi.hThread);
-  }
+  const panecast_test::ChildProcess::StandardHandles handles = {GetStdHandle(STD_INPUT_HANDLE),
+                                                                out, err};
+  process_ = panecast_test::ChildProcess("panecast_client.exe " + args, &handles);
   CloseHandle(out);
   CloseHandle(err);
-}
-
-ClientProcess::~ClientProcess() {
-  if (!process_) return;
-  if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-    TerminateProcess(process_, 99);
-    WaitForSingleObject(process_, 5000);
-  }
-  CloseHandle(process_);
-}
-
-bool ClientProcess::WaitForExit(DWORD ms) {
-  return process_ &&
-         PumpUntil([this] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }, ms);
-}
-
-DWORD ClientProcess::exit_code() const {
-  DWORD code = STILL_ACTIVE;
-  if (process_) GetExitCodeProcess(process_, &code);
-  return code;
 }
 
 std::string ClientProcess::ReadAll(const std::string& path) {

@@ -7,30 +7,30 @@
 #include <functional>
 #include <string>
 
+#include "child_process.h"
+
 namespace client_test {
 
 // Dispatches the test thread's messages for `ms` milliseconds, or until `done` is true.
 bool PumpUntil(const std::function<bool()>& done, DWORD ms);
 
+// A client still running when its ClientProcess goes is terminated.
 class ClientProcess {
  public:
   // `name` picks the output files' names; `args` follow the program name.
   ClientProcess(const std::string& name, const std::string& args);
-  ~ClientProcess();
-  ClientProcess(const ClientProcess&) = delete;
-  ClientProcess& operator=(const ClientProcess&) = delete;
 
-  bool started() const { return process_ != nullptr; }
-  // True when the process ended within `ms`.
-  bool WaitForExit(DWORD ms);
-  DWORD exit_code() const;
+  bool started() const { return process_.started(); }
+  // True when the process ended within `ms`; the test's windows are served meanwhile.
+  bool WaitForExit(DWORD ms) const { return process_.WaitForExitDispatching(ms); }
+  DWORD exit_code() const { return process_.exit_code(); }
   std::string Stdout() const { return ReadAll(out_path_); }
   std::string Stderr() const { return ReadAll(err_path_); }
 
  private:
   static std::string ReadAll(const std::string& path);
-  HANDLE process_ = nullptr;
   std::string out_path_, err_path_;
+  panecast_test::ChildProcess process_;
 };
 
 // A TCP port on 127.0.0.1 that nobody listens on right now.

@@ -45,6 +45,21 @@ bool ChildProcess::WaitForExit(DWORD ms) const {
   return process_ && WaitForSingleObject(process_, ms) == WAIT_OBJECT_0;
 }
 
+bool ChildProcess::WaitForExitDispatching(DWORD ms) const {
+  if (!process_) return false;
+  const DWORD start = GetTickCount();
+  for (DWORD waited = 0; waited < ms; waited = GetTickCount() - start) {
+    if (MsgWaitForMultipleObjects(1, &process_, FALSE, ms - waited, QS_ALLINPUT) == WAIT_OBJECT_0)
+      return true;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  return WaitForExit(0);
+}
+
 DWORD ChildProcess::exit_code() const {
   DWORD code = STILL_ACTIVE;
   if (process_) GetExitCodeProcess(process_, &code);

@@ -35,6 +35,9 @@ class ChildProcess {
   DWORD thread_id() const { return thread_id_; }
   // True when the program has ended, or ends within `ms`.
   bool WaitForExit(DWORD ms) const;
+  // WaitForExit that dispatches the calling thread's messages meanwhile, for a child that
+  // sends to a window of the test or waits for one to be painted.
+  bool WaitForExitDispatching(DWORD ms) const;
   // Its exit code; STILL_ACTIVE while it runs.
   DWORD exit_code() const;
 

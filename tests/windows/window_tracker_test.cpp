@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "child_process.h"
 #include "tracker_fixtures.h"
 #include "windows/window_tracker.h"
 
@@ -195,12 +196,8 @@ TEST_F(WindowTrackerTest, SharedAreaHoldsTheVisiblePartsOfSharedProcessesWindows
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string helper = path;
   helper = helper.substr(0, helper.find_last_of("\\/") + 1) + "window_owner_helper.exe";
-  std::string command = "\"" + helper + "\" 300 150 200 100";
-  STARTUPINFOA si = {};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi = {};
-  ASSERT_TRUE(CreateProcessA(helper.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             nullptr, &si, &pi));
+  const panecast_test::ChildProcess owner("\"" + helper + "\" 300 150 200 100");
+  ASSERT_TRUE(owner.started());
   HWND theirs = nullptr;
   for (int i = 0; i < 100 && !theirs; ++i) {
     Pump(50);
@@ -209,7 +206,7 @@ TEST_F(WindowTrackerTest, SharedAreaHoldsTheVisiblePartsOfSharedProcessesWindows
   ASSERT_NE(theirs, nullptr);
   Pump();
 
-  const uint32_t our_pid = GetCurrentProcessId(), their_pid = pi.dwProcessId;
+  const uint32_t our_pid = GetCurrentProcessId(), their_pid = owner.process_id();
   ScreenRegion area;
   tracker_.SetSharedProcesses(&our_pid, 1);
   ASSERT_TRUE(tracker_.Enumerate());
@@ -232,9 +229,7 @@ TEST_F(WindowTrackerTest, SharedAreaHoldsTheVisiblePartsOfSharedProcessesWindows
   EXPECT_FALSE(tracker_.SharedArea(w_, h_, &area));
 
   PostMessageA(theirs, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  EXPECT_TRUE(owner.WaitForExit(10000));
 }
 
 }  // namespace
