@@ -67,10 +67,13 @@ class AnnotateTest : public ::testing::Test {
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
   }
+  // SetUp may have stopped before the library was loaded or the folder changed.
   void TearDown() override {
-    dll.CloseAnnotate();
-    PumpMessages(50);
-    SetCurrentDirectoryW(test_folder);
+    if (dll.CloseAnnotate) {
+      dll.CloseAnnotate();
+      PumpMessages(50);
+    }
+    if (test_folder[0]) SetCurrentDirectoryW(test_folder);
     dll.Unload();
   }
 

@@ -136,10 +136,13 @@ class PresenterSide : public ::testing::Test {
     SetCursorPos(5, 5);
     PumpMessages(50);
   }
+  // SetUp may have stopped before the library was loaded or its shared words found.
   void TearDown() override {
-    dll.DestroyPresent();
-    EXPECT_EQ(shared[4], 0u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shared[i], 0u) << "hook " << i << " left behind";
+    if (dll.DestroyPresent) dll.DestroyPresent();
+    if (shared) {
+      EXPECT_EQ(shared[4], 0u);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(shared[i], 0u) << "hook " << i << " left behind";
+    }
     dll.Unload();
   }
 
