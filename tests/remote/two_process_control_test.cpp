@@ -11,7 +11,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,18 @@ struct AttendeeStatus {
   int state = 0;
   std::string controller;
 };
+
+// The messages a target saw, for a failure's message.
+std::string SeenList(const TargetWindow& target) {
+  std::string list;
+  for (const Seen& s : target.seen) {
+    char one[48];
+    std::snprintf(one, sizeof one, " %04x(%x,%lx)", s.message, unsigned(s.wparam),
+                  static_cast<unsigned long>(s.lparam));
+    list += one;
+  }
+  return list.empty() ? " nothing" : list;
+}
 
 class TwoProcessControl : public PresenterSide {
  protected:
@@ -165,6 +179,18 @@ TEST_F(TwoProcessControl, AttendeeDrivesAWindowHereUntilTheLocalUserEndsControl)
     Click(200, 170);
     TypeKey('Q');
     ASSERT_TRUE(Dispatch(5)) << commands.size() << " commands came";
+    // Replayed input reaches the target through the system's queue and the presenter's
+    // hooks, which run here: give it time, not a fixed pause.
+    if (!PumpMessagesUntil(
+            [&] { return target.Count(WM_LBUTTONUP) > 0 && target.SawKey(WM_KEYUP, 'Q'); },
+            5000)) {
+      POINT at = CursorPosition();
+      char cls[64] = "";
+      GetClassNameA(WindowFromPoint(at), cls, sizeof cls);
+      ADD_FAILURE() << "cursor " << at.x << "," << at.y << " over " << cls << "; target "
+                    << target.hwnd() << " foreground " << GetForegroundWindow() << " focus "
+                    << GetFocus() << "; the target saw" << SeenList(target);
+    }
     const uint16_t sent[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_KEYUP};
     for (size_t i = 0; i < commands.size(); ++i) {
       panecast::RcCommand c;
@@ -200,6 +226,55 @@ TEST_F(TwoProcessControl, AttendeeDrivesAWindowHereUntilTheLocalUserEndsControl)
     EXPECT_EQ(after.state, panecast::RC_ENDED);
     EXPECT_TRUE(commands.empty()) << commands.size() << " commands after the end";
   }
+}
+
+// Pointer mode: the attendee's mouse, and only its mouse, moves and flashes the red dot on
+// the presenter's screen; nothing is injected there, and the attendee sees the dot in the
+// picture it is sent.
+TEST_F(TwoProcessControl, AttendeesMouseMovesThePointerDotAndInjectsNothing) {
+  TargetWindow target(100, 120, 300, 200);
+  ASSERT_TRUE(Grant(panecast::RC_POINTER));
+  EXPECT_EQ(shared[4], 0u);
+  EXPECT_TRUE(NoHooks());
+  ASSERT_TRUE(Share());
+  EXPECT_EQ(packet_state, panecast::RC_POINTER);
+  EXPECT_TRUE(attendee.result);
+  EXPECT_EQ(attendee.state, panecast::RC_POINTER);
+  EXPECT_EQ(attendee.controller, kController);
+
+  Click(200, 170);
+  TypeKey('Q');
+  // The status answer comes after whatever the window built for the click and the key.
+  EXPECT_EQ(AskStatus().state, panecast::RC_POINTER);
+  const uint16_t sent[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP};
+  ASSERT_EQ(commands.size(), std::size(sent)) << "mouse commands only: keys are not sent";
+  for (size_t i = 0; i < commands.size(); ++i) {
+    panecast::RcCommand c;
+    ASSERT_TRUE(panecast::ParseRcCommand(commands[i].data(), commands[i].size(), &c)) << i;
+    EXPECT_EQ(c.message, sent[i]) << i;
+    EXPECT_EQ(c.x, 200) << i;
+    EXPECT_EQ(c.y, 170) << i;
+  }
+  ASSERT_TRUE(Dispatch(commands.size()));
+  const HWND dot = FindWindowW(L"IndicatorWnd", nullptr);
+  ASSERT_NE(dot, nullptr);
+  ExpectRect(WindowRect(dot), 191, 161, 209, 179);
+  PumpMessages(400);  // past the click's 300 ms flash
+  EXPECT_EQ(ScreenPixel(200, 170), RGB(255, 0, 0));
+  EXPECT_TRUE(target.seen.empty()) << target.seen.size() << " messages reached the target";
+  const POINT cursor = CursorPosition();
+  EXPECT_EQ(cursor.x, 5);
+  EXPECT_EQ(cursor.y, 5);
+
+  // Change detection samples a few rows per capture, so the small dot reaches the attendee
+  // within one turn of the row table.
+  POINT shown = {200, 170};
+  ClientToScreen(attendee_window, &shown);
+  for (int capture = 0; capture < 64 && ScreenPixel(shown.x, shown.y) != RGB(255, 0, 0);
+       ++capture) {
+    ASSERT_TRUE(Share());
+  }
+  EXPECT_EQ(ScreenPixel(shown.x, shown.y), RGB(255, 0, 0)) << "the attendee shows the dot";
 }
 
 }  // namespace

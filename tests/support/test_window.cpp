@@ -113,4 +113,13 @@ std::string FirstMismatch(const std::vector<uint8_t>& a, const std::vector<uint8
          std::to_string(b[first]) + "), " + std::to_string(diffs) + " bytes differ";
 }
 
+bool PumpMessagesUntil(const std::function<bool()>& done, int milliseconds) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start >= DWORD(milliseconds)) return false;
+    PumpMessages(10);
+  }
+  return true;
+}
+
 }  // namespace panecast_test

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class TestWindow {
 
 // Dispatches pending messages and waits until the X server has drawn them.
 void PumpMessages(int milliseconds = 100);
+
+// Dispatches messages until `done` holds, for at most `milliseconds`; whether it held.
+bool PumpMessagesUntil(const std::function<bool()>& done, int milliseconds);
 
 }  // namespace panecast_test
 
