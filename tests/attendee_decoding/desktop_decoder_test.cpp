@@ -48,7 +48,15 @@ class DecoderTest : public ::testing::Test {
   // it was), else what differs.
   std::string CaptureApplyAndCompare(bool in_pieces) {
     CaptureResult r;
-    if (!presenter.Capture(false, &r)) return "the capture was abandoned";
+    // False: the foreground changed during the capture, which leaves the presenter's
+    // picture as it was; the client simply calls again.
+    bool captured = false;
+    for (int attempt = 0; attempt < 5 && !captured; ++attempt) {
+      captured = presenter.Capture(false, &r);
+      if (!captured && decoding_test::ReferenceBytes(presenter.capture().screen()) != reference)
+        return "an abandoned capture changed the presenter's picture";
+    }
+    if (!captured) return "no capture in five attempts";
     if (!r.packet)
       return decoding_test::ReferenceBytes(presenter.capture().screen()) == reference
                  ? ""
