@@ -7,8 +7,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,26 +16,15 @@
 #include "engine/package_reader.h"
 #include "engine/uninstaller_file.h"
 #include "package_builder.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 using installer::InstallSettings;
+using panecast_test::ProgramFolder;
+using panecast_test::ReadBytes;
+using panecast_test::WriteBytes;
 
 namespace {
-
-fs::path program_folder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return fs::path(path).parent_path();
-}
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 // The program's exit code, or 0xDEAD when it did not start or end.
 DWORD run(const std::string& command_line) {
@@ -56,7 +43,7 @@ class SetupProgram : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "Product");
 
-    image_ = read_bytes(program_folder() / "installer.exe");
+    image_ = ReadBytes(ProgramFolder() / "installer.exe");
     ASSERT_GT(image_.size(), 4096u);
     std::string error;
     ASSERT_TRUE(package_builder::read_description(
@@ -73,7 +60,7 @@ class SetupProgram : public ::testing::Test {
     setup_ = image_;
     ASSERT_TRUE(package_builder::build_setup_program(setup_, product_, files_, false, error)) << error;
     setup_path_ = folder_ / "setup.exe";
-    write_bytes(setup_path_, setup_);
+    WriteBytes(setup_path_, setup_);
   }
   void TearDown() override {
     std::error_code ignored;
@@ -117,7 +104,7 @@ TEST_F(SetupProgram, PackageReadsBackIntoTheSettings) {
 TEST_F(SetupProgram, TruncatedPackageFailsAndChangesNothing) {
   for (size_t kept : {size_t{0}, size_t{963}, size_t{964 + 100}}) {
     std::vector<uint8_t> cut(setup_.begin(), setup_.begin() + package_offset() + kept);
-    write_bytes(setup_path_, cut);
+    WriteBytes(setup_path_, cut);
     InstallSettings settings;
     std::strcpy(settings.product_name, "earlier");
     EXPECT_FALSE(installer::read_package_from(setup_path_.string().c_str(), package_offset(), settings))
@@ -155,7 +142,7 @@ TEST_F(SetupProgram, UninstallerDiffersOnlyInTheMarkerAndCarriesTheLog) {
                                                 package_offset(), installer::kSetupMarker,
                                                 package_offset(), installed));
 
-  const std::vector<uint8_t> written = read_bytes(uninstaller);
+  const std::vector<uint8_t> written = ReadBytes(uninstaller);
   ASSERT_EQ(written.size(), package_offset() + 424 + 200 + 4 + 260 + 260 + 12);
   std::vector<size_t> differing;
   for (size_t i = 0; i < package_offset(); ++i) {
@@ -214,7 +201,7 @@ TEST_F(SetupProgram, LogFolderPathPastTheLimitIsRefused) {
 }
 
 TEST(SetupEntry, ProgramWithoutPackageEndsWithMinusOne) {
-  const std::string installer = (program_folder() / "installer.exe").string();
+  const std::string installer = (ProgramFolder() / "installer.exe").string();
   EXPECT_EQ(run("\"" + installer + "\""), static_cast<DWORD>(-1));
 }
 

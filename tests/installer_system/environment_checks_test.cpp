@@ -17,6 +17,7 @@
 #include "system/system_check.h"
 #include "system/win_handles.h"
 #include "system/wizard_pages.h"
+#include "test_files.h"
 
 namespace installer {
 namespace {
@@ -156,17 +157,11 @@ TEST(DefaultInstallDir, AppendsTheDefaultFolderToProgramFiles) {
 
 // --- the system family, in a process of its own ---
 
-std::string BesideThisProgram(const char* name) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  return folder.substr(0, folder.rfind('\\') + 1) + name;
-}
-
 // The probe's exit code; 1000 when it did not start, 1001 when it did not end.
 DWORD RunProbe(const char* initial_all_users) {
   const panecast_test::ChildProcess probe(
-      "\"" + BesideThisProgram("environment_probe.exe") + "\" " + initial_all_users);
+      "\"" + (panecast_test::ProgramFolder() / "environment_probe.exe").string() + "\" " +
+      initial_all_users);
   if (!probe.started()) return 1000;
   if (!probe.WaitForExit(30000)) return 1001;
   return probe.exit_code();

@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "engine/install_settings.h"
 #include "message_box_closer.h"
+#include "test_files.h"
 
 namespace installer {
 namespace {
@@ -91,14 +92,6 @@ TEST(ShowMessage, OverlongArgumentIsCutToTheTextBuffer) {
 
 // --- post_status ---
 
-
-std::string BesideThisProgram(const char* name) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  return folder.substr(0, folder.rfind('\\') + 1) + name;
-}
-
 std::vector<std::string> ReadLines(const std::string& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -128,7 +121,8 @@ BOOL CALLBACK FindReceiverWindow(HWND window, LPARAM param) {
 class ReceiverProcess {
  public:
   explicit ReceiverProcess(const std::string& records)
-      : process_("\"" + BesideThisProgram("status_receiver.exe") + "\" \"" + records + "\"") {
+      : process_("\"" + (panecast_test::ProgramFolder() / "status_receiver.exe").string() +
+                 "\" \"" + records + "\"") {
     FindReceiver find = {process_.process_id(), nullptr};
     for (int tries = 0; tries < 500 && process_.started() && !find.window; ++tries) {
       EnumWindows(FindReceiverWindow, reinterpret_cast<LPARAM>(&find));

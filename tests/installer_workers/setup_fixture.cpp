@@ -2,29 +2,9 @@
 
 #include <shlwapi.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/field_cursor.h"
 
 namespace workers_test {
-
-fs::path program_folder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return fs::path(path).parent_path();
-}
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                              std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 std::wstring from_936(const std::string& text) {
   if (text.empty()) return std::wstring();
@@ -48,7 +28,7 @@ std::vector<uint8_t> noise(size_t size, uint32_t seed) {
 bool build_setup(const std::string& description,
                  const std::vector<package_builder::PackageFile>& files, BuiltSetup& built,
                  std::string& error, bool show_server_page) {
-  built.image = read_bytes(program_folder() / "installer.exe");
+  built.image = ReadBytes(ProgramFolder() / "installer.exe");
   if (built.image.size() < 4096) {
     error = "bin/installer.exe missing";
     return false;

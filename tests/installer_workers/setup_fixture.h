@@ -14,14 +14,15 @@
 #include "child_process.h"
 #include "engine/install_settings.h"
 #include "package_builder.h"
+#include "test_files.h"
 
 namespace workers_test {
 
 namespace fs = std::filesystem;
 
-fs::path program_folder();
-std::vector<uint8_t> read_bytes(const fs::path& path);
-void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes);
+using panecast_test::ProgramFolder;
+using panecast_test::ReadBytes;
+using panecast_test::WriteBytes;
 // Code page 936 bytes to UTF-16, for comparing against Chinese literals.
 std::wstring from_936(const std::string& text);
 std::wstring widen(const std::string& ascii);

@@ -105,7 +105,7 @@ class SilentInstall : public ::testing::Test {
   void rebuild() {
     std::string error;
     ASSERT_TRUE(build_setup(kDescription, files_, built_, error)) << error;
-    write_bytes(setup_path(), built_.setup);
+    WriteBytes(setup_path(), built_.setup);
   }
 
   void TearDown() override { forget_product("Panecast", "panecast"); }
@@ -157,14 +157,14 @@ TEST_F(SilentInstall, InstallsEveryFileWritesTheUninstallerAndReportsEachStep) {
     if (file.name == "Uninstall.exe") continue;
     std::string relative = file.name;
     for (char& c : relative) c = c == '\\' ? '/' : c;
-    EXPECT_EQ(read_bytes(folder / relative), file.content) << file.name;
+    EXPECT_EQ(ReadBytes(folder / relative), file.content) << file.name;
   }
 
   // The package's own "Uninstall.exe" was replaced by the written uninstaller: the
   // setup image but for the marker word, hidden, with the log right after the image.
   const fs::path uninstaller = folder / "Uninstall.exe";
   EXPECT_TRUE(GetFileAttributesA(uninstaller.string().c_str()) & FILE_ATTRIBUTE_HIDDEN);
-  const std::vector<uint8_t> written = read_bytes(uninstaller);
+  const std::vector<uint8_t> written = ReadBytes(uninstaller);
   const uint32_t offset = built_.package_offset();
   ASSERT_EQ(written.size(), offset + 424 + 4 * 100 + 4 + 260 + 12);
   std::vector<size_t> differing;
@@ -222,7 +222,7 @@ TEST_F(SilentInstall, ArgumentCountPicksTheFolder) {
     ASSERT_EQ(driver_.run(setup_path(), c.arguments), 0u);
     ASSERT_FALSE(driver_.received().empty());
     EXPECT_EQ(driver_.received().back().code, 0u) << c.arguments;
-    EXPECT_EQ(read_bytes(c.expected / "panecast.exe"), files_[0].content) << c.arguments;
+    EXPECT_EQ(ReadBytes(c.expected / "panecast.exe"), files_[0].content) << c.arguments;
     SetFileAttributesA((c.expected / "Uninstall.exe").string().c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(c.expected, ignored);
   }
@@ -230,7 +230,7 @@ TEST_F(SilentInstall, ArgumentCountPicksTheFolder) {
 
 TEST_F(SilentInstall, CorruptStreamDeletesItsFileAndStops) {
   built_.setup[stream_offset(built_, 1) + 40] ^= 0xFF;
-  write_bytes(setup_path(), built_.setup);
+  WriteBytes(setup_path(), built_.setup);
   const fs::path folder = scratch_.path() / "Product";
   ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
 
@@ -251,7 +251,7 @@ TEST_F(SilentInstall, TruncatedPackageFailsCleanly) {
                                                {stream_offset(built_, 1) - 60, 0x050101u}};
   for (const auto& [cut, status] : cases) {
     std::vector<uint8_t> truncated(built_.setup.begin(), built_.setup.begin() + cut);
-    write_bytes(setup_path(), truncated);
+    WriteBytes(setup_path(), truncated);
     const fs::path folder = scratch_.path() / ("Cut" + std::to_string(cut));
     ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
     ASSERT_FALSE(driver_.received().empty());
@@ -264,12 +264,12 @@ TEST_F(SilentInstall, FileHeldOpenStopsWithTheInUseStatus) {
   const fs::path folder = scratch_.path() / "Product";
   fs::create_directories(folder / "lib");
   const fs::path held = folder / "lib" / "panecast.dll";
-  write_bytes(held, {1, 2, 3});
+  WriteBytes(held, {1, 2, 3});
   HANDLE open = CreateFileA(held.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                             nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   // A read-only file that nobody holds is overwritten.
-  write_bytes(folder / "panecast.exe", {9});
+  WriteBytes(folder / "panecast.exe", {9});
   SetFileAttributesA((folder / "panecast.exe").string().c_str(), FILE_ATTRIBUTE_READONLY);
 
   const DWORD code = driver_.run(setup_path(), silent_arguments(folder));
@@ -278,8 +278,8 @@ TEST_F(SilentInstall, FileHeldOpenStopsWithTheInUseStatus) {
   ASSERT_FALSE(driver_.received().empty());
   EXPECT_EQ(driver_.received().back().code, 0x050103u);
   EXPECT_EQ(driver_.received().back().text, L"无法写入：" + widen(held.string()));
-  EXPECT_EQ(read_bytes(folder / "panecast.exe"), files_[0].content);
-  EXPECT_EQ(read_bytes(held), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(folder / "panecast.exe"), files_[0].content);
+  EXPECT_EQ(ReadBytes(held), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(SilentInstall, PathsPastTheLimitAreRefusedAndReported) {
@@ -399,18 +399,18 @@ class SilentComponentInstall : public ::testing::Test {
   // `image_ole` as its znimgoleEx.dll.
   void install(const char* image_ole) {
     const std::vector<package_builder::PackageFile> files = {
-        {"znplayer.exe", read_bytes(program_folder() / "znplayer.exe")},
+        {"znplayer.exe", ReadBytes(ProgramFolder() / "znplayer.exe")},
         {"readme.txt", std::vector<uint8_t>(100, 'r')},
         {"qedit.dll", noise(2000, 4)},
-        {"ExecRelay.ocx", read_bytes(program_folder() / "ExecRelay.ocx")},
-        {"znimgoleEx.dll", read_bytes(program_folder() / image_ole)},
-        {"zngrabber.ax", read_bytes(program_folder() / "zngrabber.ax")},
-        {"prnsetup.dll", read_bytes(program_folder() / "prnsetup.dll")},
+        {"ExecRelay.ocx", ReadBytes(ProgramFolder() / "ExecRelay.ocx")},
+        {"znimgoleEx.dll", ReadBytes(ProgramFolder() / image_ole)},
+        {"zngrabber.ax", ReadBytes(ProgramFolder() / "zngrabber.ax")},
+        {"prnsetup.dll", ReadBytes(ProgramFolder() / "prnsetup.dll")},
     };
     for (const auto& file : files) ASSERT_FALSE(file.content.empty()) << file.name;
     std::string error;
     ASSERT_TRUE(build_setup(kComponentDescription, files, built_, error)) << error;
-    write_bytes(scratch_.path() / "setup.exe", built_.setup);
+    WriteBytes(scratch_.path() / "setup.exe", built_.setup);
     ASSERT_EQ(driver_.run(scratch_.path() / "setup.exe",
                           "-d x " + driver_.handle_text() + " y " + quoted(folder_)),
               0u);
@@ -508,7 +508,7 @@ TEST_F(SilentComponentInstall, LeavesTheProductKnownToWindows) {
   EXPECT_FALSE(fs::exists(folder_ / "qedit.dll")) << "placed or given up for the system's own";
 
   // The uninstaller's log lists the shortcut, so that removal finds it.
-  const std::vector<uint8_t> written = read_bytes(folder_ / "Uninstall.exe");
+  const std::vector<uint8_t> written = ReadBytes(folder_ / "Uninstall.exe");
   const size_t lists = built_.package_offset() + 0x1A8 + 100 * 7;
   ASSERT_EQ(written.size(), lists + 264 + 4 + 4 + 260 + 4);
   EXPECT_EQ(load_u32(&written[lists + 268]), 1u) << "one desktop link";

@@ -31,8 +31,8 @@ class InstalledProduct : public ::testing::Test {
                             {{"panecast.exe", noise(100, 1)}}, built_, error))
         << error;
     fs::create_directories(dir_ / "lib");
-    write_bytes(dir_ / "panecast.exe", noise(100, 1));
-    write_bytes(dir_ / "lib" / "codec.dll", noise(100, 2));
+    WriteBytes(dir_ / "panecast.exe", noise(100, 1));
+    WriteBytes(dir_ / "lib" / "codec.dll", noise(100, 2));
 
     installer::InstallSettings installed;
     std::strcpy(installed.product_name, "Panecast");
@@ -63,7 +63,7 @@ TEST_F(InstalledProduct, UninstallerHandsOverToATemporaryCopyWithItsFolder) {
   const std::set<std::string> made = copies_since(before);
   ASSERT_EQ(made.size(), 1u) << "one zz~ copy in the temporary folder";
   const std::string copy = *made.begin();
-  EXPECT_EQ(read_bytes(copy), read_bytes(uninstaller()));
+  EXPECT_EQ(ReadBytes(copy), ReadBytes(uninstaller()));
 
   // The copy runs in uninstall mode on the product folder: having read the log from the
   // folder's "Uninstall.exe" it offers that folder for removal.

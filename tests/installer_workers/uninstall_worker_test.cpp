@@ -25,7 +25,7 @@ using installer::InstallSettings;
 
 void make_file(const fs::path& path, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
   fs::create_directories(path.parent_path());
-  write_bytes(path, {1, 2, 3});
+  WriteBytes(path, {1, 2, 3});
   SetFileAttributesA(path.string().c_str(), attributes);
 }
 

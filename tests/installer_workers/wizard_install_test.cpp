@@ -35,7 +35,7 @@ class WizardInstall : public ::testing::Test {
                             files, built_, error))
         << error;
     setup_path_ = scratch_.path() / "setup.exe";
-    write_bytes(setup_path_, built_.setup);
+    WriteBytes(setup_path_, built_.setup);
     install_settings() = installer::InstallSettings{};
     ASSERT_TRUE(installer::read_package_from(setup_path_.string().c_str(),
                                              built_.package_offset(), install_settings()));
@@ -76,7 +76,7 @@ TEST_F(WizardInstall, ShowsEachStepAndEndsAtTheTopOfTheBar) {
                                L"已完成"}));
   EXPECT_EQ(page_.upper(), 2 + 100);
   EXPECT_EQ(page_.position(), 2 + 100);
-  EXPECT_EQ(read_bytes(dir_ / "lib" / "codec.dll"), noise(500, 2));
+  EXPECT_EQ(ReadBytes(dir_ / "lib" / "codec.dll"), noise(500, 2));
 }
 
 // A name the file system refuses: the file cannot be created, though nothing is there.
@@ -96,7 +96,7 @@ TEST_F(WizardInstall, IgnoredFileIsSkippedButStaysInTheLog) {
   EXPECT_EQ(lines.back(), L"已完成");
   ASSERT_EQ(install_settings().installed_files.size(), 3u);
   EXPECT_STREQ(install_settings().installed_files[1].name, "bad?.txt");
-  EXPECT_EQ(read_bytes(dir_ / "lib" / "codec.dll"), noise(500, 2));
+  EXPECT_EQ(ReadBytes(dir_ / "lib" / "codec.dll"), noise(500, 2));
 }
 
 TEST_F(WizardInstall, AbortStopsWithoutUndoingOrWritingTheUninstaller) {
@@ -107,7 +107,7 @@ TEST_F(WizardInstall, AbortStopsWithoutUndoingOrWritingTheUninstaller) {
     ASSERT_TRUE(closer.Seen().found);
   }
   EXPECT_EQ(page_.lines().back(), L"无法写入：" + at("bad?.txt"));
-  EXPECT_EQ(read_bytes(dir_ / "panecast.exe"), noise(3000, 1)) << "no rollback";
+  EXPECT_EQ(ReadBytes(dir_ / "panecast.exe"), noise(3000, 1)) << "no rollback";
   EXPECT_FALSE(fs::exists(dir_ / "lib"));
   EXPECT_FALSE(fs::exists(dir_ / "Uninstall.exe"));
 }
@@ -126,7 +126,7 @@ TEST_F(WizardInstall, DestinationThatCannotBeOpenedStopsAsInUse) {
 
 TEST_F(WizardInstall, CorruptStreamIsReportedAndItsFileDeleted) {
   built_.setup[stream_offset(built_, 0) + 30] ^= 0xFF;
-  write_bytes(setup_path_, built_.setup);
+  WriteBytes(setup_path_, built_.setup);
   {
     installer::MessageBoxCloser closer(GetCurrentThreadId(), IDOK);
     EXPECT_FALSE(install());

@@ -109,7 +109,7 @@ class WizardRun : public ::testing::Test {
     tasks_page_ = tasks_page;
     std::string error;
     ASSERT_TRUE(build_setup(description, files_, built_, error, tasks_page)) << error;
-    write_bytes(setup_path(), built_.setup);
+    WriteBytes(setup_path(), built_.setup);
   }
 
   void forget() {
@@ -242,7 +242,7 @@ TEST_F(WizardRun, InstallsThroughEveryPage) {
   build_product(true);
   // A read-only file from an earlier installation is overwritten.
   fs::create_directories(dir_);
-  write_bytes(dir_ / "panecast.exe", {9});
+  WriteBytes(dir_ / "panecast.exe", {9});
   SetFileAttributesA((dir_ / "panecast.exe").string().c_str(), FILE_ATTRIBUTE_READONLY);
 
   std::vector<std::wstring> lines;
@@ -268,9 +268,9 @@ TEST_F(WizardRun, InstallsThroughEveryPage) {
                        L"注册控件失败！",
                        L"已完成"}));
 
-  EXPECT_EQ(read_bytes(dir_ / "panecast.exe"), files_[0].content);
-  EXPECT_EQ(read_bytes(dir_ / "lib" / "panecast.dll"), files_[1].content);
-  EXPECT_EQ(read_bytes(dir_ / "doc" / "readme.txt"), files_[3].content);
+  EXPECT_EQ(ReadBytes(dir_ / "panecast.exe"), files_[0].content);
+  EXPECT_EQ(ReadBytes(dir_ / "lib" / "panecast.dll"), files_[1].content);
+  EXPECT_EQ(ReadBytes(dir_ / "doc" / "readme.txt"), files_[3].content);
   for (const std::string& link : made) EXPECT_TRUE(file_exists(link)) << link;
   EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, kProductKey.c_str(), "InstallPath"), dir());
   EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, kProductKey.c_str(), "GUID"), kGuid);
@@ -313,7 +313,7 @@ TEST_F(WizardRun, UninstallerRemovesWhatWasChosen) {
     ASSERT_NO_FATAL_FAILURE(install_through_the_wizard(lines));
     // A file the user made, read-only, beside the installed ones.
     const fs::path user_file = dir_ / "lib" / "notes.txt";
-    write_bytes(user_file, {4, 5, 6});
+    WriteBytes(user_file, {4, 5, 6});
     SetFileAttributesA(user_file.string().c_str(), FILE_ATTRIBUTE_READONLY);
     if (c.other_edition_in_registry) {
       HKEY key = nullptr;
@@ -342,7 +342,7 @@ TEST_F(WizardRun, UninstallerRemovesWhatWasChosen) {
       EXPECT_TRUE(contains(lines, L"删除文件：" + at("lib\\notes.txt")));
       EXPECT_TRUE(contains(lines, L"移除目录：" + widen(dir())));
     } else {
-      EXPECT_EQ(read_bytes(user_file), (std::vector<uint8_t>{4, 5, 6}));
+      EXPECT_EQ(ReadBytes(user_file), (std::vector<uint8_t>{4, 5, 6}));
       EXPECT_TRUE(GetFileAttributesA(user_file.string().c_str()) & FILE_ATTRIBUTE_READONLY)
           << "kept as the user left it";
       EXPECT_FALSE(fs::exists(dir_ / "lib" / "panecast.dll"));
@@ -383,7 +383,7 @@ TEST_F(WizardRun, StartThatStopsBeforeTheWizardChangesNothing) {
     forget();
     std::vector<uint8_t> setup = built_.setup;
     if (c.truncate_package) setup.resize(built_.package_offset() + 500);
-    write_bytes(setup_path(), setup);
+    WriteBytes(setup_path(), setup);
     if (c.earlier_version) {
       HKEY key = nullptr;
       ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProductKey.c_str(), 0, nullptr, 0,
@@ -420,7 +420,7 @@ TEST_F(WizardRun, CorruptStreamStopsTheInstallationWithOnlyCancelLeft) {
          {"Uninstall.exe", noise(700, 3)}},
         false);
   built_.setup[stream_offset(built_, 1) + 40] ^= 0xFF;
-  write_bytes(setup_path(), built_.setup);
+  WriteBytes(setup_path(), built_.setup);
 
   ChildProcess setup;
   WizardWindows wizard;

@@ -15,25 +15,27 @@ using Bytes = std::vector<uint8_t>;
 
 const uint8_t kId[] = {'a', 't', '7'};
 
-RcCommand Mouse(uint16_t message, uint16_t x, uint16_t y, uint16_t data = 0) {
+// A command of `kind` from the controller kId.
+RcCommand Command(uint8_t kind, uint16_t message) {
   RcCommand c;
-  c.kind = kRcMouseCommand;
+  c.kind = kind;
   c.message = message;
-  c.x = x;
-  c.y = y;
-  c.data = data;
   c.id = kId;
   c.id_length = sizeof(kId);
   return c;
 }
 
+RcCommand Mouse(uint16_t message, uint16_t x, uint16_t y, uint16_t data = 0) {
+  RcCommand c = Command(kRcMouseCommand, message);
+  c.x = x;
+  c.y = y;
+  c.data = data;
+  return c;
+}
+
 RcCommand Key(uint16_t message, uint8_t vk) {
-  RcCommand c;
-  c.kind = kRcKeyCommand;
-  c.message = message;
+  RcCommand c = Command(kRcKeyCommand, message);
   c.virtual_key = vk;
-  c.id = kId;
-  c.id_length = sizeof(kId);
   return c;
 }
 

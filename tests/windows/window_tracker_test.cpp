@@ -7,6 +7,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "test_files.h"
 #include "tracker_fixtures.h"
 #include "windows/window_tracker.h"
 
@@ -192,11 +193,9 @@ TEST_F(WindowTrackerTest, LiveVisibleRegionUsesTheLiveWindowAtItsTopWindowsPlace
 TEST_F(WindowTrackerTest, SharedAreaHoldsTheVisiblePartsOfSharedProcessesWindows) {
   PatternWindow ours(100, 100, 300, 200, 1);
   Pump();
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string helper = path;
-  helper = helper.substr(0, helper.find_last_of("\\/") + 1) + "window_owner_helper.exe";
-  const panecast_test::ChildProcess owner("\"" + helper + "\" 300 150 200 100");
+  const panecast_test::ChildProcess owner(
+      "\"" + (panecast_test::ProgramFolder() / "window_owner_helper.exe").string() +
+      "\" 300 150 200 100");
   ASSERT_TRUE(owner.started());
   HWND theirs = nullptr;
   for (int i = 0; i < 100 && !theirs; ++i) {
