@@ -82,18 +82,22 @@ void PaintRow(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count
   for (size_t i = 0; i < count; ++i) to.template Put<kXor>(i, Source::At(src, i, palette));
 }
 
-// 24-bit rows two pixels at a time: one 8-byte load holds both, and they are XORed and
+// The two 24-bit pixels at the start of 8 loaded bytes, as a pair.
+inline uint64_t Pair24(uint64_t bytes) {
+  return (bytes & 0xFFFFFFu) | ((bytes << 8) & 0x00FFFFFF00000000u);
+}
+
+// 24-bit rows four pixels at a time: each 8-byte load holds two, and they are XORed and
 // stored as one word. Far fewer loads and stores than a pixel at a time.
 template <bool kXor, bool kMirror>
 void PaintRow24(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count) {
   size_t i = 0;
-  // The load reaches two bytes past the pair, into the pixel after it: stop before the
-  // row's last two pixels.
-  for (; i + 3 <= count; i += 2) {
-    const uint64_t bytes = Load<uint64_t>(src + 3 * i);
-    to.template PutPair<kXor>(i, (bytes & 0xFFFFFFu) | ((bytes << 8) & 0x00FFFFFF00000000u));
+  // The second load reaches two bytes past the four pixels, into the one after them.
+  for (; i + 5 <= count; i += 4, src += 12) {
+    to.template PutPair<kXor>(i, Pair24(Load<uint64_t>(src)));
+    to.template PutPair<kXor>(i + 2, Pair24(Load<uint64_t>(src + 6)));
   }
-  PaintRow<Pixel24, kXor, kMirror>({to.dst + i, kMirror ? to.mirror + i : nullptr}, src + 3 * i,
+  PaintRow<Pixel24, kXor, kMirror>({to.dst + i, kMirror ? to.mirror + i : nullptr}, src,
                                    count - i, nullptr);
 }
 
