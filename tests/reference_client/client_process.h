@@ -4,15 +4,11 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "child_process.h"
 
 namespace client_test {
-
-// Dispatches the test thread's messages for `ms` milliseconds, or until `done` is true.
-bool PumpUntil(const std::function<bool()>& done, DWORD ms);
 
 // A client still running when its ClientProcess goes is terminated.
 class ClientProcess {

@@ -11,13 +11,15 @@
 
 #include "client_process.h"
 #include "tcp_socket.h"
+#include "test_window.h"
 
 namespace {
 
 using client_test::ClientProcess;
 using client_test::FreeLoopbackPort;
-using client_test::PumpUntil;
 using panecast_client::SocketOwner;
+using panecast_test::PumpMessages;
+using panecast_test::PumpMessagesUntil;
 
 constexpr int kPatternWidth = 200, kPatternHeight = 160, kTickerWidth = 40;
 
@@ -84,8 +86,8 @@ class Conference : public ::testing::Test {
     auto p = std::make_unique<ClientProcess>(
         "presenter", "present --port " + std::to_string(port_) + " --rate 20 " + extra);
     EXPECT_TRUE(p->started());
-    EXPECT_TRUE(PumpUntil([&] { return p->Stdout().find("presenting on") != std::string::npos; },
-                          15000))
+    EXPECT_TRUE(PumpMessagesUntil(
+        [&] { return p->Stdout().find("presenting on") != std::string::npos; }, 15000))
         << p->Stderr();
     return p;
   }
@@ -146,10 +148,11 @@ void ExpectShowsPattern(const std::string& path) {
 TEST_F(Conference, ALateAttendeeStartsFromAKeyFrameAndBothShowThePresentersPicture) {
   PatternWindow pattern;
   auto presenter = StartPresenter("--depth 24 --pieces");
-  ClientProcess early("early", Attend("early", "--frames 80 --dump early.bmp --window 400,300,320,240"));
-  ASSERT_TRUE(PumpUntil([&] { return early.Stdout().find("first packet") != std::string::npos; },
-                        15000));
-  PumpUntil([] { return false; }, 1000);  // the early one is well into difference frames
+  ClientProcess early("early",
+                      Attend("early", "--frames 80 --dump early.bmp --window 400,300,320,240"));
+  ASSERT_TRUE(PumpMessagesUntil(
+      [&] { return early.Stdout().find("first packet") != std::string::npos; }, 15000));
+  PumpMessages(1000);  // the early one is well into difference frames
   ClientProcess late("late", Attend("late", "--frames 10 --dump late.bmp --window 700,500,320,240"));
 
   ASSERT_TRUE(late.WaitForExit(30000));
@@ -185,7 +188,7 @@ struct BadPeer {
 // Waits for the presenter to close this connection, taking whatever it sends first.
 bool ClosedByPeer(SOCKET s) {
   char sink[65536];
-  return PumpUntil([&] {
+  return PumpMessagesUntil([&] {
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(s, &readable);
@@ -202,8 +205,8 @@ TEST_F(Conference, AMalformedPeerIsDroppedAloneWhileTheOthersWatchOn) {
   // raises is stacked above this process's topmost window on the screen, though not in the
   // window order, and the ticker it hid would stop the packets.
   ClientProcess good("good", Attend("good", "--frames 60 --window 400,300,320,240"));
-  ASSERT_TRUE(PumpUntil([&] { return good.Stdout().find("first packet") != std::string::npos; },
-                        15000));
+  ASSERT_TRUE(PumpMessagesUntil(
+      [&] { return good.Stdout().find("first packet") != std::string::npos; }, 15000));
 
   const std::vector<uint8_t> lying_command = {1, 0, 2, 1, 0, 1, 0, 0, 0, 9, 0, 'x'};
   const BadPeer peers[] = {
@@ -220,7 +223,7 @@ TEST_F(Conference, AMalformedPeerIsDroppedAloneWhileTheOthersWatchOn) {
     std::string error;
     SocketOwner s = panecast_client::ConnectTo("127.0.0.1", port_, &error);
     ASSERT_TRUE(s.valid()) << error;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpMessagesUntil([&] {
       return presenter->Stdout().find("attendee " + std::to_string(number) + " joined") !=
              std::string::npos;
     }, 10000));
@@ -228,8 +231,8 @@ TEST_F(Conference, AMalformedPeerIsDroppedAloneWhileTheOthersWatchOn) {
     if (std::string(peer.name) == "cut inside a frame") shutdown(s.get(), SD_SEND);
     EXPECT_TRUE(ClosedByPeer(s.get()));
     const std::string line = "attendee " + std::to_string(number) + " dropped: ";
-    EXPECT_TRUE(PumpUntil([&] { return presenter->Stderr().find(line) != std::string::npos; },
-                          5000));
+    EXPECT_TRUE(PumpMessagesUntil(
+        [&] { return presenter->Stderr().find(line) != std::string::npos; }, 5000));
     const std::string log = presenter->Stderr();
     const size_t at = log.find(line);
     ASSERT_NE(at, std::string::npos) << log;
@@ -273,7 +276,7 @@ TEST_F(Conference, AnAttendeeEndsWithOneClearLineWhenThePresenterMisbehaves) {
     ClientProcess attendee("misled", Attend("misled", "--frames 5"));
     if (c.listen) {
       SocketOwner peer;
-      ASSERT_TRUE(PumpUntil([&] {
+      ASSERT_TRUE(PumpMessagesUntil([&] {
         peer = SocketOwner(accept(listener.get(), nullptr, nullptr));
         return peer.valid();
       }, 15000));

@@ -117,7 +117,12 @@ bool PumpMessagesUntil(const std::function<bool()>& done, int milliseconds) {
   const DWORD start = GetTickCount();
   while (!done()) {
     if (GetTickCount() - start >= DWORD(milliseconds)) return false;
-    PumpMessages(10);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
   }
   return true;
 }
