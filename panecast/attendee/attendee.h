@@ -24,8 +24,9 @@
 //                             first.
 //   UseCursor, AddCursor      the presenter's cursor shapes, made once per identifier.
 //   Show(update)              copies the update from the composition to the display
-//                             surface (less what the decoder painted there), draws the remote cursor and the masks there, and
-//                             puts the update on the window, shifted by ScreenOffset().
+//                             surface (less what the decoder painted there), draws the
+//                             remote cursor and the masks there, and puts the update on
+//                             the window, shifted by ScreenOffset().
 //   composition_dc()          the decoded screen; null before a frame.
 //   display_dc()              composition + cursor + masks; WM_PAINT copies from here.
 //   ScreenOffset()            scroll position minus centring offset: frame point (fx, fy)

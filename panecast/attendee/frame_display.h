@@ -5,10 +5,10 @@
 // cursor bitmaps, and XORs or copies the tiles into the composition surface, whose 32-bit
 // pixels the display hands it at each key frame. The tiles of a packet that is a whole
 // frame go onto the display surface in the same pass, rather than being copied there
-// afterwards. The display owns the surfaces and does
-// what needs the system: making cursors, drawing the cursor and the masks, and putting
-// the picture on the window. In the library the attendee object is the display, over
-// GDI; native tests and fuzzers use one in memory.
+// afterwards. The display owns the surfaces and does what needs the system: making
+// cursors, drawing the cursor and the masks, and putting the picture on the window. In
+// the library the attendee object is the display, over GDI; native tests and fuzzers use
+// one in memory.
 #pragma once
 
 #include <cstdint>
