@@ -56,7 +56,7 @@ if [ "$(cat "$WINEPREFIX/.panecast-settings" 2>/dev/null)" != "$settings_version
   # time, so Wine places and shows their windows itself. Everything else stays managed:
   # unmanaged windows of different programs do not keep Windows' order and focus rules
   # on the screen (a window one program raises covers another's topmost one).
-  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1
+  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
   for program in installer.exe setup_driver.exe wizard_flow_test.exe wizard_pages_test.exe \
       wizard_install_test.exe wizard_run_test.exe wizard_text_test.exe wizard_tour.exe; do
     wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
