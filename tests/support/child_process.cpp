@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "test_window.h"
+
 namespace panecast_test {
 
 ChildProcess::ChildProcess(const std::string& command_line, const StandardHandles* handles,
@@ -51,11 +53,7 @@ bool ChildProcess::WaitForExitDispatching(DWORD ms) const {
   for (DWORD waited = 0; waited < ms; waited = GetTickCount() - start) {
     if (MsgWaitForMultipleObjects(1, &process_, FALSE, ms - waited, QS_ALLINPUT) == WAIT_OBJECT_0)
       return true;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
+    DispatchPending();
   }
   return WaitForExit(0);
 }

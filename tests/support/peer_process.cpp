@@ -2,19 +2,13 @@
 
 #include <cstdio>
 
+#include "test_window.h"
+
 namespace panecast_test {
 
 namespace {
 
 constexpr uint32_t kHeadLength = 5;
-
-void DispatchPending() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 bool WriteAll(HANDLE to, const uint8_t* data, uint32_t count) {
   while (count > 0) {

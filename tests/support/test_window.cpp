@@ -60,14 +60,18 @@ void TestWindow::SetColour(COLORREF colour) {
   PumpMessages();
 }
 
+void DispatchPending() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 void PumpMessages(int milliseconds) {
   DWORD end = GetTickCount() + DWORD(milliseconds);
   do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    DispatchPending();
     Sleep(5);
   } while (int(end - GetTickCount()) > 0);
   GdiFlush();
@@ -118,11 +122,7 @@ bool PumpMessagesUntil(const std::function<bool()>& done, int milliseconds) {
   while (!done()) {
     if (GetTickCount() - start >= DWORD(milliseconds)) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    DispatchPending();
   }
   return true;
 }

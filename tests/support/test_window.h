@@ -27,6 +27,9 @@ class TestWindow {
   HBRUSH brush_ = nullptr;
 };
 
+// Dispatches the messages the calling thread has waiting, and returns.
+void DispatchPending();
+
 // Dispatches pending messages and waits until the X server has drawn them.
 void PumpMessages(int milliseconds = 100);
 

@@ -136,16 +136,4 @@ panecast::ScreenRegion RectRegion(int l, int t, int r, int b) {
   return region;
 }
 
-void Pump(int milliseconds) {
-  const DWORD end = GetTickCount() + DWORD(milliseconds);
-  do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(10);
-  } while (int32_t(GetTickCount() - end) < 0);
-}
-
 }  // namespace panecast_test

@@ -62,10 +62,6 @@ class DibPicture {
   uint32_t* bits_ = nullptr;
 };
 
-// Dispatches pending messages for a while, so windows are painted and the X server has
-// drawn them.
-void Pump(int milliseconds = 150);
-
 // A region built from a rectangle, owned by the test.
 struct TestRegion {
   explicit TestRegion(int l = 0, int t = 0, int r = 0, int b = 0) : h(CreateRectRgn(l, t, r, b)) {}

@@ -10,6 +10,7 @@
 
 #include "packet/packet_reader.h"
 #include "packet/packet_writer.h"
+#include "test_window.h"
 #include "tracker_fixtures.h"
 #include "windows/gdi_picture.h"
 #include "windows/window_tracker.h"
@@ -21,7 +22,7 @@ using panecast_test::AsGdi;
 using panecast_test::DibPicture;
 using panecast_test::PatternPixel;
 using panecast_test::PatternWindow;
-using panecast_test::Pump;
+using panecast_test::PumpMessages;
 using panecast_test::RectRegion;
 using panecast_test::TestRegion;
 
@@ -68,7 +69,7 @@ class ScreenPredictionTest : public ::testing::Test {
 
 TEST_F(ScreenPredictionTest, DraggedWindowIsPaintedFromItsCacheAndTheUndoIsExact) {
   PatternWindow win(100, 100, 160, 120, 7);
-  Pump();
+  PumpMessages(150);
   ASSERT_TRUE(tracker_.Enumerate());
   FinishFrame(all_);
   WindowRecord r;
@@ -76,7 +77,7 @@ TEST_F(ScreenPredictionTest, DraggedWindowIsPaintedFromItsCacheAndTheUndoIsExact
   EXPECT_EQ(r.cache_action, 2);  // a new entry copies at once, only what changed
 
   SetWindowPos(win.hwnd(), nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Pump();
+  PumpMessages(150);
   ASSERT_TRUE(tracker_.Enumerate());
   actual_.CopyScreen();
   const RECT moved = {400, 300, 560, 420};
@@ -94,18 +95,18 @@ TEST_F(ScreenPredictionTest, DraggedWindowIsPaintedFromItsCacheAndTheUndoIsExact
 
 TEST_F(ScreenPredictionTest, UncoveredWindowGetsOnlyTheUncoveredPartPainted) {
   PatternWindow back(100, 100, 200, 150, 8);
-  Pump();
+  PumpMessages(150);
   ASSERT_TRUE(tracker_.Enumerate());
   FinishFrame(all_);
   {
     PatternWindow cover(150, 130, 80, 60, 9);
-    Pump();
+    PumpMessages(150);
     ASSERT_TRUE(tracker_.Enumerate());
     tracker_.PredictMoves(ref_picture_, w_, h_, TrackerSide::kPresenter);
     EXPECT_TRUE(RegionIsRect(tracker_.predicted(), {0, 0, 0, 0}));  // nothing moved or uncovered
     FinishFrame(RectRegion(150, 130, 230, 190));
   }
-  Pump();
+  PumpMessages(150);
   ASSERT_TRUE(tracker_.Enumerate());
   const std::vector<uint32_t> before = ref_.Bytes();
   tracker_.PredictMoves(ref_picture_, w_, h_, TrackerSide::kPresenter);
@@ -140,12 +141,12 @@ TEST_F(ScreenPredictionTest, OnlyAMoveWithTheSameSizeIsPredicted) {
     SCOPED_TRACE(c.name);
     tracker_.Reset();
     PatternWindow win(100, 100, 160, 120, 10);
-    Pump();
+    PumpMessages(150);
     ASSERT_TRUE(tracker_.Enumerate());
     FinishFrame(all_);
     SetWindowPos(win.hwnd(), nullptr, 100 + c.dx, 100 + c.dy, 160 + c.dw, 120 + c.dh,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    Pump();
+    PumpMessages(150);
     ASSERT_TRUE(tracker_.Enumerate());
     const std::vector<uint32_t> before = ref_.Bytes();
     tracker_.PredictMoves(ref_picture_, w_, h_, TrackerSide::kPresenter);

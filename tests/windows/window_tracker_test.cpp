@@ -8,6 +8,7 @@
 
 #include "child_process.h"
 #include "test_files.h"
+#include "test_window.h"
 #include "tracker_fixtures.h"
 #include "windows/window_tracker.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using panecast_test::AsGdi;
 using panecast_test::PatternWindow;
-using panecast_test::Pump;
+using panecast_test::PumpMessages;
 using panecast_test::TestRegion;
 
 uint32_t IdOf(HWND w) { return uint32_t(reinterpret_cast<uintptr_t>(w)); }
@@ -59,7 +60,7 @@ TEST_F(WindowTrackerTest, EnumerateListsWhatIsShownWithItsShape) {
   PatternWindow hidden(60, 60, 100, 100, 4, 0, WS_POPUP);
   PatternWindow minimised(400, 100, 160, 120, 5, 0, WS_POPUP);
   ShowWindow(minimised.hwnd(), SW_SHOWMINNOACTIVE);
-  Pump();
+  PumpMessages(150);
 
   const uint32_t pid = GetCurrentProcessId();
   tracker_.SetSharedProcesses(&pid, 1);
@@ -129,7 +130,7 @@ TEST_F(WindowTrackerTest, VisibleRegionRemovesWindowsAboveAndClipsToTheScreen) {
   PatternWindow round(0, 300, 100, 100, 3, 0, WS_POPUP | WS_VISIBLE,
                       CreateEllipticRgn(0, 0, 100, 100));  // a circle apart
   PatternWindow ghost(0, 0, 400, 400, 4, WS_EX_TRANSPARENT);  // never occludes
-  Pump();
+  PumpMessages(150);
   ASSERT_TRUE(tracker_.Enumerate());
   const WindowList& list = tracker_.current();
 
@@ -157,7 +158,7 @@ TEST_F(WindowTrackerTest, ShapedWindowOnlyHidesWhatItsShapeCovers) {
   PatternWindow below(100, 100, 200, 200, 1);
   PatternWindow round(150, 150, 100, 100, 2, 0, WS_POPUP | WS_VISIBLE,
                       CreateEllipticRgn(0, 0, 100, 100));
-  Pump();
+  PumpMessages(150);
   ASSERT_TRUE(tracker_.Enumerate());
   ScreenRegion visible;
   TestRegion expected, hole;
@@ -177,7 +178,7 @@ TEST_F(WindowTrackerTest, LiveVisibleRegionUsesTheLiveWindowAtItsTopWindowsPlace
   HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 20, 30, 100, 50,
                                parent.hwnd(), nullptr, GetModuleHandleA(nullptr), nullptr);
   PatternWindow above(180, 100, 100, 100, 2);
-  Pump();
+  PumpMessages(150);
   ASSERT_TRUE(tracker_.Enumerate());
   ScreenRegion out;
   ASSERT_TRUE(
@@ -192,18 +193,18 @@ TEST_F(WindowTrackerTest, LiveVisibleRegionUsesTheLiveWindowAtItsTopWindowsPlace
 // The tracker's shared area with a window of a second process over one of ours.
 TEST_F(WindowTrackerTest, SharedAreaHoldsTheVisiblePartsOfSharedProcessesWindows) {
   PatternWindow ours(100, 100, 300, 200, 1);
-  Pump();
+  PumpMessages(150);
   const panecast_test::ChildProcess owner(
       "\"" + (panecast_test::ProgramFolder() / "window_owner_helper.exe").string() +
       "\" 300 150 200 100");
   ASSERT_TRUE(owner.started());
   HWND theirs = nullptr;
   for (int i = 0; i < 100 && !theirs; ++i) {
-    Pump(50);
+    PumpMessages(50);
     theirs = FindWindowA("PanecastWindowOwnerHelper", nullptr);
   }
   ASSERT_NE(theirs, nullptr);
-  Pump();
+  PumpMessages(150);
 
   const uint32_t our_pid = GetCurrentProcessId(), their_pid = owner.process_id();
   ScreenRegion area;
