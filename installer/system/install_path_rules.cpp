@@ -41,11 +41,7 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 // The end of the path component starting at `from` (a separator or the end).
 size_t component_end(const char* path, size_t from) {
   size_t i = from;
-  while (path[i] && !is_separator(path[i])) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    // The second byte of a two-byte character may have the value of "\\".
-    i += (c >= 0x81 && c <= 0xFE && path[i + 1]) ? 2 : 1;
-  }
+  while (path[i] && !is_separator(path[i])) i += (is_lead_byte(path[i]) && path[i + 1]) ? 2 : 1;
   return i;
 }
 

@@ -6,13 +6,18 @@
 
 namespace installer {
 
+// Whether `c` starts a two-byte character.
+inline bool is_lead_byte(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 0x81 && u <= 0xFE;
+}
+
 // Index of the first "\" in path[from, length), or `length` when there is none.
 // `from` must be at the start of a character.
 inline size_t next_separator(const char* path, size_t from, size_t length) {
   for (size_t i = from; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (c == '\\') return i;
-    if (c >= 0x81 && c <= 0xFE && i + 1 < length) ++i;  // lead byte: skip its partner
+    if (path[i] == '\\') return i;
+    if (is_lead_byte(path[i]) && i + 1 < length) ++i;  // skip its partner
   }
   return length;
 }
