@@ -7,10 +7,14 @@
 // tile on the composition surface, the update regions, the copy to the display surface
 // and the window cache, with the surfaces in memory as natively they are.
 // Prints milliseconds per packet (best of several rounds, taken in turns with the
-// baseline) and the ratio (goal: <= 1.2).
+// baseline) and the ratio (goal: <= 1.2). Arguments, when given, choose depths and kinds
+// of frame ("16 typing"), for profiling one of them.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "attendee/desktop_decoder.h"
@@ -55,7 +59,19 @@ struct Frames {
   std::vector<std::vector<uint8_t>> packets;
 };
 
-void Run(int depth) {
+// The depths and kinds of frame asked for; none asked for means all.
+struct Choice {
+  std::vector<int> depths;
+  std::vector<std::string> names;
+  bool Has(int depth) const {
+    return depths.empty() || std::find(depths.begin(), depths.end(), depth) != depths.end();
+  }
+  bool Has(const char* name) const {
+    return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+  }
+};
+
+void Run(int depth, const Choice& choice) {
   ScenePresenter scene(1920, 1080, depth);
   scene.windows() = {
       SceneWindow(0x10, {1560, 40, 1880, 200}, 4),                        // a clock
@@ -110,6 +126,7 @@ void Run(int depth) {
   };
   const int rounds = 11;
   for (Frames* frames : {&key, &typing, &scrolling, &dragging}) {
+    if (!choice.Has(frames->name)) continue;
     std::vector<Tile> tiles;
     size_t bytes = 0;
     for (const std::vector<uint8_t>& p : frames->packets) {
@@ -154,9 +171,17 @@ void Run(int depth) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  Choice choice;
+  for (int i = 1; i < argc; ++i) {
+    if (const int depth = std::atoi(argv[i]))
+      choice.depths.push_back(depth);
+    else
+      choice.names.push_back(argv[i]);
+  }
   std::printf("attendee decode of 1920x1080 frames vs uncompress of their tiles (best of 11;"
               " goal ratio <= 1.2)\n");
-  for (int depth : {16, 24, 32}) Run(depth);
+  for (int depth : {16, 24, 32})
+    if (choice.Has(depth)) Run(depth, choice);
   return 0;
 }

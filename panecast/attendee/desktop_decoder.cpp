@@ -175,6 +175,7 @@ void DesktopDecoder::ApplyTiles(const SectionSpan& tiles, PixelPicture* mirror) 
     uint8_t coding;
     if (!DecodeBitmap(t.format, data, t.data_length, t.width, t.height, decoded_, &image, &coding))
       continue;
+    tracker_.TakeCachedPixelsUnder(*composition_, rect);
     PaintTile(*composition_, mirror, rect.left, rect.top, image,
               TileAppliesByXor(coding, image.bits_per_pixel));
     tile_rects_.push_back(rect);

@@ -93,12 +93,14 @@ void WindowTracker::PredictMoves(Picture& picture, int w, int h, TrackerSide sid
 
     const WindowIdIndex::Slot* cached = cache_index_.Find(r.window_id);
     if (!cached) continue;
-    const CacheEntry& entry = cache_[cached->ref];
-    const Picture* source = entry.slots[slot].picture.get();
-    if (entry.width != r.width || entry.height != r.height || !source) continue;
+    CacheEntry& entry = cache_[cached->ref];
+    CacheEntry::Slot& source = entry.slots[slot];
+    if (entry.width != r.width || entry.height != r.height || !source.picture) continue;
+    TakeUntaken(source, picture, nullptr);
     for (const ScreenRect& rc : area_) {
       if (keep_backup) backup_->Copy(rc, picture, rc.left, rc.top);
-      picture.Copy(rc, *source, rc.left - r.left, rc.top - r.top);
+      TakeCachedPixelsUnder(picture, rc);
+      picture.Copy(rc, *source.picture, rc.left - r.left, rc.top - r.top);
     }
     restored_.Unite(area_);
   }
@@ -108,6 +110,33 @@ void WindowTracker::UndoPrediction(Picture& picture) {
   if (backup_)
     for (const ScreenRect& rc : restored_) picture.Copy(rc, *backup_, rc.left, rc.top);
   restored_.Clear();
+}
+
+void WindowTracker::TakeUntaken(CacheEntry::Slot& slot, Picture& picture,
+                                const ScreenRect* area) {
+  if (slot.untaken.empty()) return;
+  if (area) {
+    // Rows first: most slots lie wholly above or below the area.
+    if (slot.untaken.begin()->top >= area->bottom || (slot.untaken.end() - 1)->bottom <= area->top)
+      return;
+    taking_.CopyFrom(slot.untaken);
+    if (!taking_.IntersectRect(*area)) return;
+  }
+  const ScreenRegion& taken = area ? taking_ : slot.untaken;
+  if (slot.picture)
+    for (const ScreenRect& rc : taken)
+      slot.picture->Copy({rc.left - slot.taken_left, rc.top - slot.taken_top,
+                          rc.right - slot.taken_left, rc.bottom - slot.taken_top},
+                         picture, rc.left, rc.top);
+  if (area)
+    slot.untaken.Subtract(taking_);
+  else
+    slot.untaken.Clear();
+}
+
+void WindowTracker::TakeCachedPixelsUnder(Picture& picture, const ScreenRect& area) {
+  for (CacheEntry& entry : cache_)
+    for (CacheEntry::Slot& slot : entry.slots) TakeUntaken(slot, picture, &area);
 }
 
 void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
@@ -143,11 +172,13 @@ void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, i
         if (resized) {
           cache_pixels -= PixelsOf(entry.slots[1 - slot]);
           entry.slots[1 - slot].picture.reset();
+          entry.slots[1 - slot].untaken.Clear();
         }
         entry.width = r.width;
         entry.height = r.height;
         cache_pixels -= PixelsOf(cached);
         cached.picture.reset();
+        cached.untaken.Clear();
         const uint64_t pixels = uint64_t(std::max(r.width, 0)) * uint64_t(std::max(r.height, 0));
         if (cache_pixels + pixels <= budget) {
           cached.picture = picture.MakeCompanion(r.width, r.height);
@@ -172,11 +203,20 @@ void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, i
         cached.last_visit = now;
         if (copy) {
           cached.last_copy = now;
-          if (cached.picture)
+          if (cached.picture && presenter) {
             for (const ScreenRect& rc : area_)
               cached.picture->Copy({rc.left - r.left, rc.top - r.top, rc.right - r.left,
                                     rc.bottom - r.top},
                                    picture, rc.left, rc.top);
+          } else if (cached.picture) {
+            // Pixels taken where the window stood before go over first: the new ones
+            // are counted from where it stands now.
+            if (cached.taken_left != r.left || cached.taken_top != r.top)
+              TakeUntaken(cached, picture, nullptr);
+            cached.untaken.Unite(area_);
+            cached.taken_left = r.left;
+            cached.taken_top = r.top;
+          }
         } else {
           current_.SetCacheAction(r, 0);
         }

@@ -32,6 +32,13 @@ struct CacheEntry {
     std::unique_ptr<Picture> picture;  // null until made, or when it could not be had
     uint32_t last_copy = 0;   // tick when the picture was last written
     uint32_t last_visit = 0;  // tick when the presenter last considered writing it
+    // Attendee: screen pixels that belong in the picture but are still only on the
+    // screen's picture, where the window stood at (taken_left, taken_top). They are
+    // copied over before the screen's picture changes there or the slot is read, so a
+    // frame's copy costs nothing until then, and nothing at all for what stays put.
+    ScreenRegion untaken;
+    int32_t taken_left = 0;
+    int32_t taken_top = 0;
   };
   uint32_t window_id = 0;
   bool seen = false;
@@ -106,6 +113,9 @@ class WindowTracker {
   // Refreshes the cache pictures from `picture` after a frame's tiles were applied.
   // Presenter: decides each window's cache action; attendee: follows the actions set by
   // ApplyCacheSection and clears them.
+  // Attendee: the cache pictures' copies are taken when due, not when asked for; call
+  // this before painting over `area` of the picture by other means than PredictMoves.
+  void TakeCachedPixelsUnder(Picture& picture, const ScreenRect& area);
   void UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
                    TrackerSide side);
 
@@ -122,6 +132,8 @@ class WindowTracker {
     return r.window_id == list.foreground() ? 0 : 1;
   }
   uint32_t Now() const { return ticks_ ? ticks_() : 0; }
+  // Copies the slot's untaken pixels from `picture`, those within `area` when given.
+  void TakeUntaken(CacheEntry::Slot& slot, Picture& picture, const ScreenRect* area);
 
   TickSource ticks_;
   WindowList current_;
@@ -142,6 +154,7 @@ class WindowTracker {
   std::vector<ScreenRect> shape_rects_;
   ScreenRegion above_, shape_;                   // queries
   ScreenRegion walk_above_, vis_, area_, was_vis_;  // prediction and cache walks
+  ScreenRegion taking_;                             // TakeUntaken
 };
 
 }  // namespace panecast

@@ -156,6 +156,45 @@ TEST(FrameDecodingTest, MovedWindowIsPredictedOnBothSides) {
   EXPECT_EQ(FirstDifference(viewer.display.composition(), scene.reference(), 32), "");
 }
 
+// The attendee takes a window's pixels into its cache only when they are about to be
+// painted over or read. Prediction must still paint what the presenter's cache holds:
+// the window as it was at its last copy, not what it showed after, when it changed too
+// soon after that copy for the cache to follow.
+TEST(FrameDecodingTest, PredictionPaintsTheCachedCopyNotTheChangesAfterIt) {
+  for (Delivery how : {Delivery::kWhole, Delivery::kPieces}) {
+    SCOPED_TRACE(testing::Message() << "delivery " << int(how));
+    ScenePresenter scene(320, 200, 32);
+    scene.windows() = Desktop();
+    scene.set_foreground(0xA1);
+    Viewer viewer;
+    ASSERT_TRUE(scene.Capture());
+    ASSERT_TRUE(viewer.Receive(scene, how));
+    SceneWindow& text = scene.windows()[1];
+    const auto step = [&](const char* what, bool predicted) {
+      SCOPED_TRACE(what);
+      scene.advance_ticks(300);
+      ASSERT_TRUE(scene.Capture());
+      ASSERT_TRUE(viewer.Receive(scene, how));
+      EXPECT_EQ(!viewer.decoder.tracker().predicted().empty(), predicted);
+      EXPECT_EQ(FirstDifference(viewer.display.composition(), scene.reference(), 32), "");
+    };
+    ++text.version;
+    step("changed", false);
+    ++text.version;
+    step("changed again", false);
+    text.rect = {100, 10, 280, 140};
+    step("moved", true);
+    // Activated: its other slot, which holds nothing yet; then back to the first.
+    scene.set_foreground(0xB2);
+    step("activated", false);
+    ++text.version;
+    step("changed while active", false);
+    scene.set_foreground(0xA1);
+    text.rect = {120, 60, 300, 190};
+    step("deactivated and moved back", true);
+  }
+}
+
 // Rows of a split frame's pieces: each piece's update lies between the end of the band
 // of the piece before it and the end of its own band, the last one down to the bottom.
 TEST(FrameDecodingTest, PiecesUpdateOnlyTheirBandsOrAllOnceAtTheEnd) {

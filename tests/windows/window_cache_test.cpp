@@ -318,6 +318,9 @@ TEST(WindowCacheRulesTest, AttendeeFollowingTheSectionsKeepsThePresentersPicture
     // The cache learns only from frames that changed something.
     if (!IsRectEmpty(&f.change)) {
       Paint(p, f.change, seed);
+      // The attendee's cache takes its copies when due, so it is told before a change.
+      attendee.TakeCachedPixelsUnder(
+          a_view, {f.change.left, f.change.top, f.change.right, f.change.bottom});
       Paint(a, f.change, seed);
       ++seed;
       const ScreenRegion changed =
