@@ -127,11 +127,17 @@ bool Attendee::IdsMatch() const {
 bool Attendee::ControlsPresenter() const { return rc_state_ == RC_CONTROL && IdsMatch(); }
 
 PixelPicture* Attendee::BeginKeyFrame(int width, int height) {
-  composition_.Release();
-  display_.Release();
-  frame_width_ = frame_height_ = 0;
   remote_cursor_ = nullptr;
   cursor_cache_.Clear();
+  // Surfaces of the same size are kept: new ones would come as fresh pages, each a
+  // fault to fill on first touch, where the decoder sets every pixel anyway.
+  const bool same_size = composition_.pixels() && display_.pixels() &&
+                         width == frame_width_ && height == frame_height_;
+  if (!same_size) {
+    composition_.Release();
+    display_.Release();
+    frame_width_ = frame_height_ = 0;
+  }
 
   if (!bitmap_description_) bitmap_description_.reset(new (std::nothrow) BitmapDescription);
   if (bitmap_description_) {
@@ -145,15 +151,18 @@ PixelPicture* Attendee::BeginKeyFrame(int width, int height) {
 
   // Surfaces compatible with the display window (or the screen without one).
   WindowDc reference(display_window_);
-  bool ok = bitmap_description_ && width > 0 && height > 0 && width <= kMaxFrameSide &&
-            height <= kMaxFrameSide && composition_.Create(reference.get(), width, height) &&
-            display_.Create(reference.get(), width, height);
+  bool ok = bitmap_description_ &&
+            (same_size || (width > 0 && height > 0 && width <= kMaxFrameSide &&
+                           height <= kMaxFrameSide &&
+                           composition_.Create(reference.get(), width, height) &&
+                           display_.Create(reference.get(), width, height)));
   if (ok) {
     frame_width_ = width;
     frame_height_ = height;
   } else {
     composition_.Release();
     display_.Release();
+    frame_width_ = frame_height_ = 0;
   }
   if (display_window_) FitScrollBars();
   return composition_.pixels();

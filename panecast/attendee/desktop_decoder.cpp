@@ -34,7 +34,12 @@ bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t leng
     previous_completed_ = true;
     StartKeyFrame(display, v);
   }
-  if (!composition_ || version_ >= 2) return composition_ != nullptr;
+  if (!composition_) return false;
+  if (version_ >= 2) {
+    // Nothing of this version is applied: the frame stays black.
+    ClearUnset(unset_, display.DisplayPixels());
+    return true;
+  }
 
   if (const SectionSpan& s = v.section(kSectionRemoteControl)) {
     RemoteControlFields rc;
@@ -57,7 +62,12 @@ bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t leng
     mirror = display.DisplayPixels();
     if (mirror && (mirror->width() != width_ || mirror->height() != height_)) mirror = nullptr;
   }
+  // The display surface shows only what the update copies there, so a key frame's
+  // pieces need it black now.
+  if (v.key_frame && !mirror)
+    if (PixelPicture* shown = display.DisplayPixels()) shown->Fill({0, 0, width_, height_}, 0);
   if (const SectionSpan& s = v.section(kSectionTiles)) ApplyTiles(s, mirror);
+  if (!unset_.empty()) ClearUnset(unset_, mirror);
   if (const SectionSpan& s = v.section(kSectionCursor)) ApplyCursor(display, s);
 
   // This packet's update: what prediction painted and its tiles, within its bands.
@@ -127,6 +137,8 @@ void DesktopDecoder::StartKeyFrame(FrameDisplay& display, const PacketView& v) {
   drawn_box_ = FramePoint{-1, -1};
   last_band_ = 0;
   tracker_.Reset();
+  unset_.Clear();
+  if (composition_) unset_.SetRect({0, 0, width_, height_});
   if (!composition_ || version_ >= 2) return;
   if (const SectionSpan& s = v.section(kSectionPalette)) {
     const uint8_t* bgr;
@@ -175,13 +187,36 @@ void DesktopDecoder::ApplyTiles(const SectionSpan& tiles, PixelPicture* mirror) 
     uint8_t coding;
     if (!DecodeBitmap(t.format, data, t.data_length, t.width, t.height, decoded_, &image, &coding))
       continue;
+    bool by_xor = TileAppliesByXor(coding, image.bits_per_pixel);
+    if (!unset_.empty()) {
+      work_.SetRect(rect);
+      if (!work_.Subtract(unset_)) {
+        // Only unset pixels below: a difference from black is the pixel itself.
+        by_xor = false;
+        work_.SetRect(rect);
+        unset_.Subtract(work_);
+      } else {
+        // It meets pixels another tile of the frame set: the rest is cleared first.
+        work_.SetRect(rect);
+        ClearUnset(work_, mirror);
+      }
+    }
     tracker_.TakeCachedPixelsUnder(*composition_, rect);
-    PaintTile(*composition_, mirror, rect.left, rect.top, image,
-              TileAppliesByXor(coding, image.bits_per_pixel));
+    PaintTile(*composition_, mirror, rect.left, rect.top, image, by_xor);
     tile_rects_.push_back(rect);
   }
   packet_tiles_.SetRects(tile_rects_.data(), tile_rects_.size());
   frame_tiles_.Unite(packet_tiles_);
+}
+
+void DesktopDecoder::ClearUnset(const ScreenRegion& area, PixelPicture* mirror) {
+  clearing_.CopyFrom(area);
+  if (!clearing_.Intersect(unset_)) return;
+  for (const ScreenRect& r : clearing_) {
+    composition_->Fill(r, 0);
+    if (mirror) mirror->Fill(r, 0);
+  }
+  unset_.Subtract(clearing_);
 }
 
 void DesktopDecoder::ApplyCursor(FrameDisplay& display, const SectionSpan& section) {

@@ -45,6 +45,8 @@ class DesktopDecoder {
   void StartKeyFrame(FrameDisplay& display, const PacketView& v);
   // Tiles go onto `mirror` too when it is given.
   void ApplyTiles(const SectionSpan& tiles, PixelPicture* mirror);
+  // Clears what `area` holds of unset_ on the composition and `mirror`, and forgets it.
+  void ClearUnset(const ScreenRegion& area, PixelPicture* mirror);
   void ApplyCursor(FrameDisplay& display, const SectionSpan& cursor);
   // A format byte's depth code sets the depth; another code keeps the one before.
   void TakeDepth(uint8_t format);
@@ -84,6 +86,9 @@ class DesktopDecoder {
   std::vector<ScreenRect> tile_rects_;
   ScreenRegion packet_tiles_, frame_tiles_, update_, frame_update_, work_;
   ScreenRegion to_copy_;  // the part of the update not yet on the display surface
+  // A key frame's pixels that nothing has set yet: its tiles are painted onto them as
+  // they stand (differences from black, on black), and what is left is cleared after.
+  ScreenRegion unset_, clearing_;
   ScreenRegion unshared_, hidden_;
 };
 

@@ -50,10 +50,12 @@ struct FrameUpdate {
 
 class FrameDisplay {
  public:
-  // Re-creates the composition and display surfaces all black at width x height, forgets
-  // the cursor shapes and the remote cursor, and fits the view to the new size. Returns
-  // the composition surface, or null when there is no frame (a size out of range, or no
-  // memory for the surfaces).
+  // Provides composition and display surfaces of width x height, forgets the cursor
+  // shapes and the remote cursor, and fits the view to the new size. Surfaces of the same
+  // size may be kept as they are: the decoder sets every pixel of a key frame, painting
+  // its tiles and clearing the rest, so that clearing all first and painting over it
+  // does not cost twice. Returns the composition surface, or null when there is no frame
+  // (a size out of range, or no memory for the surfaces).
   virtual PixelPicture* BeginKeyFrame(int width, int height) = 0;
   // The display surface's pixels, the composition's size, ready to be written directly
   // (drawing still pending on it done first); null when there is none.

@@ -13,8 +13,7 @@ bool FrameSurface::Create(HDC reference, int width, int height) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   OwnedMemoryDc dc(CreateCompatibleDC(reference));
-  // A new DIB section is all zero: black, as key-frame tiles (differences from an
-  // all-zero picture) need.
+  // A new DIB section is all zero: black.
   OwnedBitmap bitmap(CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dc || !bitmap || !bits) return false;
   HGDIOBJ previous = SelectObject(dc.get(), bitmap.get());

@@ -18,6 +18,7 @@
 #include "memory_display.h"
 #include "packet/byte_io.h"
 #include "packet/packet_reader.h"
+#include "packet/tile_decoder.h"
 #include "presenter/packet_pieces.h"
 #include "scene_presenter.h"
 
@@ -47,7 +48,9 @@ struct Viewer {
   }
   // The presenter's last packet, as the client would carry it.
   bool Receive(const ScenePresenter& scene, Delivery how) {
-    std::vector<uint8_t> packet = scene.packet_bytes();
+    return Deliver(scene.packet_bytes(), how);
+  }
+  bool Deliver(std::vector<uint8_t> packet, Delivery how) {
     const uint32_t pieces = CountPieces(packet.data(), packet.size());
     if (how == Delivery::kPieces && pieces > 1) {
       GrowableBuffer piece;
@@ -401,6 +404,87 @@ TEST(FrameDecodingTest, TilesOutsideTheFrameOrUndecodableAreLeftOut) {
   EXPECT_NE(FirstDifference(viewer.display.composition(), scene.reference(), 32), "");
 }
 
+// A 32-bit key frame's picture worked out the plain way: every tile that decodes and lies
+// within the frame, in turn, XORed or copied onto black.
+void PaintKeyFrame(const std::vector<uint8_t>& packet, PixelPicture* picture) {
+  PacketView v;
+  ASSERT_TRUE(ParsePacket(packet.data(), packet.size(), &v));
+  ASSERT_TRUE(picture->Allocate(v.key.screen_width, v.key.screen_height));
+  TileReader tiles(v.section(kSectionTiles));
+  TileDecoder decoder;
+  TileHeader t;
+  const uint8_t* data;
+  while (tiles.Next(&t, &data)) {
+    std::vector<uint8_t> pixels(DecodedTileSize(t.width, t.height, 32));
+    if (t.x + t.width > picture->width() || t.y + t.height > picture->height() ||
+        decoder.Decode(FormatCoding(t.format), data, t.data_length, t.width, t.height, 32,
+                       pixels.data(), pixels.size()) != TileDecodeResult::kOk)
+      continue;
+    PaintTile(*picture, nullptr, t.x, t.y, DibImage{pixels.data(), t.width, t.height, 32},
+              TileAppliesByXor(FormatCoding(t.format), 32));
+  }
+}
+
+// Surfaces of the same size are kept from key frame to key frame and not cleared first.
+// Whatever was shown before, a key frame leaves what it leaves on new surfaces: black
+// wherever its tiles do not reach, also when a tile is damaged or lies over another.
+TEST(FrameDecodingTest, KeyFrameGivesTheSamePictureWhateverCameBefore) {
+  ScenePresenter scene(160, 96, 32);
+  scene.windows() = Desktop();
+  ASSERT_TRUE(scene.Capture());
+  const std::vector<uint8_t> before = scene.packet_bytes();
+  ++scene.windows()[1].version;
+  scene.windows()[2].rect = {70, 30, 150, 90};
+  ASSERT_TRUE(scene.Capture(true));
+  const std::vector<uint8_t> key = scene.packet_bytes();
+
+  PacketView v;
+  ASSERT_TRUE(ParsePacket(key.data(), key.size(), &v));
+  TileReader tiles(v.section(kSectionTiles));
+  ASSERT_GE(tiles.count(), 2);
+  const size_t section = size_t(v.section(kSectionTiles).data - key.data());
+  TileHeader first, second;
+  const uint8_t *first_data, *second_data;
+  ASSERT_TRUE(tiles.Next(&first, &first_data));
+  const size_t second_header = section + tiles.offset();
+  ASSERT_TRUE(tiles.Next(&second, &second_data));
+  const ScreenRect second_rect = {second.x, second.y, second.x + second.width,
+                                  second.y + second.height};
+
+  std::vector<uint8_t> damaged = key;
+  damaged[size_t(second_data - key.data()) + 2] ^= 0xFF;
+  std::vector<uint8_t> overlapping = key;
+  StoreU16(overlapping.data() + second_header + 2,
+           uint16_t(std::min(first.x + 1, 160 - second.width)));
+  StoreU16(overlapping.data() + second_header + 4,
+           uint16_t(std::min(first.y + 1, 96 - second.height)));
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>& packet;
+  } variants[] = {{"as sent", key}, {"second tile damaged", damaged},
+                  {"second tile over the first", overlapping}};
+  for (const auto& variant : variants) {
+    for (Delivery how : {Delivery::kWhole, Delivery::kPieces}) {
+      SCOPED_TRACE(testing::Message() << variant.name << ", delivery " << int(how));
+      PixelPicture expected;
+      PaintKeyFrame(variant.packet, &expected);
+      Viewer fresh, seen;
+      ASSERT_TRUE(fresh.Deliver(variant.packet, how));
+      ASSERT_TRUE(seen.Deliver(before, how));
+      ASSERT_TRUE(seen.Deliver(variant.packet, how));
+      EXPECT_EQ(FirstDifference(seen.display.composition(), expected, 32), "");
+      EXPECT_EQ(FirstDifference(fresh.display.composition(), expected, 32), "");
+      EXPECT_EQ(FirstDifference(seen.display.display(), fresh.display.display(), 32), "");
+      // Pieces show only their bands, and the moved tile has left its band.
+      if (how == Delivery::kWhole) EXPECT_EQ(DisplayDifference(seen.display), "");
+      if (&variant.packet == &damaged)
+        EXPECT_TRUE(BoxIs(seen.display.composition(), second_rect, 0)) << "left out: black";
+      if (&variant.packet == &key)
+        EXPECT_EQ(FirstDifference(seen.display.composition(), scene.reference(), 32), "");
+    }
+  }
+}
+
 TEST(FrameDecodingTest, KeyFrameOfALaterVersionStopsEverythingUntilTheNextKeyFrame) {
   ScenePresenter scene(160, 96, 32);
   scene.windows() = Desktop();
@@ -408,7 +492,11 @@ TEST(FrameDecodingTest, KeyFrameOfALaterVersionStopsEverythingUntilTheNextKeyFra
   ASSERT_TRUE(scene.Capture());
   std::vector<uint8_t> later = scene.packet_bytes();
   StoreU16(later.data() + hdr::kVersion, 2);
+  // Shown first as it was sent, so that the later version's frame starts on a picture.
+  ASSERT_TRUE(viewer.Apply(scene.packet_bytes()));
+  ASSERT_NE(viewer.display.composition().row(50)[50], 0u);
   ASSERT_TRUE(viewer.Apply(later));
+  EXPECT_TRUE(BoxIs(viewer.display.display(), {0, 0, 160, 96}, 0)) << "nor shown";
   EXPECT_EQ(viewer.decoder.version(), 2);
   ASSERT_TRUE(viewer.display.has_frame());
   EXPECT_EQ(viewer.display.composition().row(50)[50], 0u) << "its tiles are not applied";

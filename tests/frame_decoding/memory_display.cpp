@@ -12,6 +12,10 @@ using panecast::ScreenRect;
 PixelPicture* MemoryDisplay::BeginKeyFrame(int width, int height) {
   ++key_frames_;
   cursors_.clear();
+  // Surfaces of the same size are kept, as the library's display keeps them.
+  if (composition_.has_pixels() && display_.has_pixels() && composition_.width() == width &&
+      composition_.height() == height)
+    return &composition_;
   composition_.Release();
   display_.Release();
   if (width > max_side_ || height > max_side_ || !composition_.Allocate(width, height) ||
