@@ -9,7 +9,7 @@ GdiPicture::~GdiPicture() {
   if (owned_dc_ && replaced_) SelectObject(owned_dc_.get(), replaced_);
 }
 
-std::unique_ptr<Picture> GdiPicture::MakeCompanion(int width, int height) const {
+std::unique_ptr<Picture> GdiPicture::MakeCompanion(int width, int height, bool black) const {
   if (width <= 0 || height <= 0) return nullptr;
   std::unique_ptr<GdiPicture> made(new (std::nothrow) GdiPicture);
   if (!made) return nullptr;
@@ -23,8 +23,13 @@ std::unique_ptr<Picture> GdiPicture::MakeCompanion(int width, int height) const 
   made->width_ = width;
   made->height_ = height;
   // A new compatible bitmap holds whatever its memory held.
-  PatBlt(made->dc_, 0, 0, width, height, BLACKNESS);
+  if (black) made->Clear({0, 0, width, height});
   return made;
+}
+
+void GdiPicture::Clear(const ScreenRect& rect) {
+  if (!rect.empty())
+    PatBlt(dc_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, BLACKNESS);
 }
 
 void GdiPicture::Copy(const ScreenRect& to, const Picture& from, int from_x, int from_y) {

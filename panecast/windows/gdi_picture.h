@@ -22,7 +22,8 @@ class GdiPicture : public Picture {
 
   HDC dc() const { return dc_; }
 
-  std::unique_ptr<Picture> MakeCompanion(int width, int height) const override;
+  std::unique_ptr<Picture> MakeCompanion(int width, int height, bool black) const override;
+  void Clear(const ScreenRect& rect) override;
   void Copy(const ScreenRect& to, const Picture& from, int from_x, int from_y) override;
 
  private:

@@ -6,11 +6,11 @@
 
 namespace panecast {
 
-bool PixelPicture::Allocate(int width, int height) {
+bool PixelPicture::Allocate(int width, int height, bool black) {
   Release();
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-  // calloc: large pictures are handed out as zero pages, touched only where painted.
-  owned_.reset(static_cast<uint8_t*>(std::calloc(size_t(width) * size_t(height), 4)));
+  const size_t bytes = size_t(width) * size_t(height) * 4;
+  owned_.reset(static_cast<uint8_t*>(black ? std::calloc(bytes, 1) : std::malloc(bytes)));
   if (!owned_) return false;
   View(owned_.get(), width, height, size_t(width) * 4);
   return true;
@@ -37,9 +37,9 @@ void PixelPicture::Fill(const ScreenRect& rect, uint32_t pixel) {
   for (int32_t y = c.top; y < c.bottom; ++y) std::fill(row(y) + c.left, row(y) + c.right, pixel);
 }
 
-std::unique_ptr<Picture> PixelPicture::MakeCompanion(int width, int height) const {
+std::unique_ptr<Picture> PixelPicture::MakeCompanion(int width, int height, bool black) const {
   std::unique_ptr<PixelPicture> made(new (std::nothrow) PixelPicture);
-  if (!made || !made->Allocate(width, height)) return nullptr;
+  if (!made || !made->Allocate(width, height, black)) return nullptr;
   return made;
 }
 

@@ -21,9 +21,9 @@ class PixelPicture : public Picture {
   PixelPicture(const PixelPicture&) = delete;
   PixelPicture& operator=(const PixelPicture&) = delete;
 
-  // Owns width x height black pixels. False, and no pixels, for a size out of range or
-  // when memory runs out.
-  bool Allocate(int width, int height);
+  // Owns width x height pixels, black when `black`, else as the memory held them. False,
+  // and no pixels, for a size out of range or when memory runs out.
+  bool Allocate(int width, int height, bool black = true);
   // Uses pixels owned elsewhere (a DIB section's bits), `stride` bytes a row.
   void View(uint8_t* pixels, int width, int height, size_t stride);
   void Release();
@@ -37,7 +37,8 @@ class PixelPicture : public Picture {
   ScreenRect Clip(const ScreenRect& rect) const;
   void Fill(const ScreenRect& rect, uint32_t pixel);
 
-  std::unique_ptr<Picture> MakeCompanion(int width, int height) const override;
+  std::unique_ptr<Picture> MakeCompanion(int width, int height, bool black) const override;
+  void Clear(const ScreenRect& rect) override { Fill(rect, 0); }
   void Copy(const ScreenRect& to, const Picture& from, int from_x, int from_y) override;
 
  private:

@@ -50,7 +50,7 @@ void WindowTracker::PredictMoves(Picture& picture, int w, int h, TrackerSide sid
   restored_.Clear();
   const bool keep_backup = side == TrackerSide::kPresenter;
   if (keep_backup && (!backup_ || backup_->width() != w || backup_->height() != h))
-    backup_ = picture.MakeCompanion(w, h);
+    backup_ = picture.MakeCompanion(w, h, true);
   // Without a backup the prediction could not be undone, so nothing is predicted.
   if (!has_previous_ || (keep_backup && !backup_) || SameLayout(current_, previous_)) return;
 
@@ -96,7 +96,7 @@ void WindowTracker::PredictMoves(Picture& picture, int w, int h, TrackerSide sid
     CacheEntry& entry = cache_[cached->ref];
     CacheEntry::Slot& source = entry.slots[slot];
     if (entry.width != r.width || entry.height != r.height || !source.picture) continue;
-    TakeUntaken(source, picture, nullptr);
+    CompleteForReading(source, picture);
     for (const ScreenRect& rc : area_) {
       if (keep_backup) backup_->Copy(rc, picture, rc.left, rc.top);
       TakeCachedPixelsUnder(picture, rc);
@@ -123,15 +123,29 @@ void WindowTracker::TakeUntaken(CacheEntry::Slot& slot, Picture& picture,
     if (!taking_.IntersectRect(*area)) return;
   }
   const ScreenRegion& taken = area ? taking_ : slot.untaken;
+  taken_rects_.clear();
+  for (const ScreenRect& rc : taken)
+    taken_rects_.push_back({rc.left - slot.taken_left, rc.top - slot.taken_top,
+                            rc.right - slot.taken_left, rc.bottom - slot.taken_top});
   if (slot.picture)
-    for (const ScreenRect& rc : taken)
-      slot.picture->Copy({rc.left - slot.taken_left, rc.top - slot.taken_top,
-                          rc.right - slot.taken_left, rc.bottom - slot.taken_top},
-                         picture, rc.left, rc.top);
+    for (size_t i = 0; i < taken_rects_.size(); ++i)
+      slot.picture->Copy(taken_rects_[i], picture, taken[i].left, taken[i].top);
+  if (!slot.unset.empty()) {
+    // Moved together, the rectangles keep their band form.
+    taken_here_.SetRects(taken_rects_.data(), taken_rects_.size());
+    slot.unset.Subtract(taken_here_);
+  }
   if (area)
     slot.untaken.Subtract(taking_);
   else
     slot.untaken.Clear();
+}
+
+void WindowTracker::CompleteForReading(CacheEntry::Slot& slot, Picture& picture) {
+  TakeUntaken(slot, picture, nullptr);
+  if (slot.picture)
+    for (const ScreenRect& rc : slot.unset) slot.picture->Clear(rc);
+  slot.unset.Clear();
 }
 
 void WindowTracker::TakeCachedPixelsUnder(Picture& picture, const ScreenRect& area) {
@@ -173,16 +187,21 @@ void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, i
           cache_pixels -= PixelsOf(entry.slots[1 - slot]);
           entry.slots[1 - slot].picture.reset();
           entry.slots[1 - slot].untaken.Clear();
+          entry.slots[1 - slot].unset.Clear();
         }
         entry.width = r.width;
         entry.height = r.height;
         cache_pixels -= PixelsOf(cached);
         cached.picture.reset();
         cached.untaken.Clear();
+        cached.unset.Clear();
         const uint64_t pixels = uint64_t(std::max(r.width, 0)) * uint64_t(std::max(r.height, 0));
         if (cache_pixels + pixels <= budget) {
-          cached.picture = picture.MakeCompanion(r.width, r.height);
+          // The attendee takes most of a picture only when due, if ever: it is left
+          // uncleared, and cleared where nothing wrote it when it is first read.
+          cached.picture = picture.MakeCompanion(r.width, r.height, presenter);
           cache_pixels += PixelsOf(cached);
+          if (cached.picture && !presenter) cached.unset.SetRect({0, 0, r.width, r.height});
         }
       }
 

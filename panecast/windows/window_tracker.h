@@ -39,6 +39,9 @@ struct CacheEntry {
     ScreenRegion untaken;
     int32_t taken_left = 0;
     int32_t taken_top = 0;
+    // Attendee: the picture's pixels (its own coordinates) nothing has written yet. The
+    // picture is not cleared when made; they are cleared when it is first read.
+    ScreenRegion unset;
   };
   uint32_t window_id = 0;
   bool seen = false;
@@ -134,6 +137,9 @@ class WindowTracker {
   uint32_t Now() const { return ticks_ ? ticks_() : 0; }
   // Copies the slot's untaken pixels from `picture`, those within `area` when given.
   void TakeUntaken(CacheEntry::Slot& slot, Picture& picture, const ScreenRect* area);
+  // Makes the slot's picture whole for reading: what it has yet to take, taken, and what
+  // nothing wrote, black.
+  void CompleteForReading(CacheEntry::Slot& slot, Picture& picture);
 
   TickSource ticks_;
   WindowList current_;
@@ -154,7 +160,8 @@ class WindowTracker {
   std::vector<ScreenRect> shape_rects_;
   ScreenRegion above_, shape_;                   // queries
   ScreenRegion walk_above_, vis_, area_, was_vis_;  // prediction and cache walks
-  ScreenRegion taking_;                             // TakeUntaken
+  ScreenRegion taking_, taken_here_;                // TakeUntaken
+  std::vector<ScreenRect> taken_rects_;
 };
 
 }  // namespace panecast

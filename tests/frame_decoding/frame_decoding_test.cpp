@@ -198,6 +198,25 @@ TEST(FrameDecodingTest, PredictionPaintsTheCachedCopyNotTheChangesAfterIt) {
   }
 }
 
+// The attendee leaves its cache pictures uncleared when it makes them, and clears what it
+// never wrote when one is first read. A window whose top rows were hidden when it was
+// cached, then moved into full view, is predicted with those rows black, as the
+// presenter's picture has them. (Under the sanitizers new memory starts with a fill
+// pattern, so leaving them uncleared shows.)
+TEST(FrameDecodingTest, PartOfAWindowNeverCachedIsPredictedBlack) {
+  ScenePresenter scene(320, 200, 32);
+  scene.windows() = {SceneWindow(0xA1, {0, 0, 120, 30}, 3),
+                     SceneWindow(0xB2, {0, 0, 100, 80}, 5, WindowStyle::kText)};
+  Viewer viewer;
+  ASSERT_TRUE(scene.Capture());
+  ASSERT_TRUE(viewer.Receive(scene, Delivery::kWhole));
+  scene.windows()[1].rect = {150, 100, 250, 180};
+  ASSERT_TRUE(scene.Capture());
+  ASSERT_TRUE(viewer.Receive(scene, Delivery::kWhole));
+  EXPECT_FALSE(viewer.decoder.tracker().predicted().empty());
+  EXPECT_EQ(FirstDifference(viewer.display.composition(), scene.reference(), 32), "");
+}
+
 // Rows of a split frame's pieces: each piece's update lies between the end of the band
 // of the piece before it and the end of its own band, the last one down to the bottom.
 TEST(FrameDecodingTest, PiecesUpdateOnlyTheirBandsOrAllOnceAtTheEnd) {

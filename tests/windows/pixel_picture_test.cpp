@@ -82,7 +82,7 @@ TEST(PixelPictureTest, CompanionsAreBlackAndSizesAreBounded) {
   PixelPicture picture;
   ASSERT_TRUE(picture.Allocate(4, 3));
   Number(picture, 7);
-  std::unique_ptr<Picture> companion = picture.MakeCompanion(5, 2);
+  std::unique_ptr<Picture> companion = picture.MakeCompanion(5, 2, true);
   ASSERT_NE(companion, nullptr);
   EXPECT_EQ(companion->width(), 5);
   EXPECT_EQ(companion->height(), 2);
@@ -90,8 +90,8 @@ TEST(PixelPictureTest, CompanionsAreBlackAndSizesAreBounded) {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(pixels.row(y)[x], 0u);
   for (const int side : {0, -1, PixelPicture::kMaxSide + 1}) {
-    EXPECT_EQ(picture.MakeCompanion(side, 2), nullptr) << side;
-    EXPECT_EQ(picture.MakeCompanion(2, side), nullptr) << side;
+    EXPECT_EQ(picture.MakeCompanion(side, 2, true), nullptr) << side;
+    EXPECT_EQ(picture.MakeCompanion(2, side, true), nullptr) << side;
   }
 }
 
