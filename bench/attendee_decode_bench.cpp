@@ -5,7 +5,8 @@
 // (the same baseline the tile coding benchmark takes). The decode includes the byte
 // order check, the section walk, the window list, prediction, inflating, putting every
 // tile on the composition surface, the update regions, the copy to the display surface
-// and the window cache, with the surfaces in memory as natively they are.
+// and the window cache, with the surfaces in memory. Built natively and for Windows, where
+// it times the 32-bit code the library ships.
 // Prints milliseconds per packet (best of several rounds, taken in turns with the
 // baseline) and the ratio (goal: <= 1.2). Arguments, when given, choose depths and kinds
 // of frame ("16 typing"), for profiling one of them.
