@@ -114,13 +114,14 @@ class WindowTracker {
   // The area the last prediction painted.
   const ScreenRegion& predicted() const { return restored_; }
   // Refreshes the cache pictures from `picture` after a frame's tiles were applied.
-  // Presenter: decides each window's cache action; attendee: follows the actions set by
-  // ApplyCacheSection and clears them.
-  // Attendee: the cache pictures' copies are taken when due, not when asked for; call
-  // this before painting over `area` of the picture by other means than PredictMoves.
-  void TakeCachedPixelsUnder(Picture& picture, const ScreenRect& area);
+  // Presenter: decides each window's cache action and copies at once; attendee: follows
+  // the actions set by ApplyCacheSection and clears them, and notes what to copy, which
+  // is taken only when due (TakeCachedPixelsUnder, PredictMoves).
   void UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
                    TrackerSide side);
+  // Attendee: copies into the cache pictures what they have yet to take from `area` of
+  // `picture`; called before painting there by other means than PredictMoves.
+  void TakeCachedPixelsUnder(Picture& picture, const ScreenRect& area);
 
  private:
   // Sets `dst` to the shape of `r` (its rectangles, or its rectangle).
