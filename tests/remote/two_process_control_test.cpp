@@ -121,6 +121,16 @@ class TwoProcessControl : public PresenterSide {
     return true;
   }
 
+  // After a grant: the next packet carries `state`, and the attendee reports it with
+  // this test's controller id.
+  void ShareExpectingGranted(uint8_t state) {
+    ASSERT_TRUE(Share());
+    EXPECT_EQ(packet_state, state);
+    EXPECT_TRUE(attendee.result);
+    EXPECT_EQ(attendee.state, state);
+    EXPECT_EQ(attendee.controller, kController);
+  }
+
   // What the user's hand brings the attendee's window, at client point (x, y).
   void Click(int x, int y) {
     const LPARAM at = MAKELPARAM(x, y);
@@ -165,11 +175,7 @@ TEST_F(TwoProcessControl, AttendeeDrivesAWindowHereUntilTheLocalUserEndsControl)
     TargetWindow target(100, 120, 300, 200);
     commands.clear();
     ASSERT_NO_FATAL_FAILURE(GrantControl());
-    ASSERT_TRUE(Share());
-    EXPECT_EQ(packet_state, panecast::RC_CONTROL);
-    EXPECT_TRUE(attendee.result);
-    EXPECT_EQ(attendee.state, panecast::RC_CONTROL);
-    EXPECT_EQ(attendee.controller, kController);
+    ASSERT_NO_FATAL_FAILURE(ShareExpectingGranted(panecast::RC_CONTROL));
 
     // The attendee shows the target where its user clicks: client (200, 170) is the
     // presenter's screen point (200, 170), client point (100, 50) of the target.
@@ -236,11 +242,7 @@ TEST_F(TwoProcessControl, AttendeesMouseMovesThePointerDotAndInjectsNothing) {
   ASSERT_TRUE(Grant(panecast::RC_POINTER));
   EXPECT_EQ(shared[4], 0u);
   EXPECT_TRUE(NoHooks());
-  ASSERT_TRUE(Share());
-  EXPECT_EQ(packet_state, panecast::RC_POINTER);
-  EXPECT_TRUE(attendee.result);
-  EXPECT_EQ(attendee.state, panecast::RC_POINTER);
-  EXPECT_EQ(attendee.controller, kController);
+  ASSERT_NO_FATAL_FAILURE(ShareExpectingGranted(panecast::RC_POINTER));
 
   Click(200, 170);
   TypeKey('Q');
