@@ -91,14 +91,6 @@ struct RowTarget {
     dst[i] = result;
     if (kMirror) mirror[i] = result;
   }
-  // Pixels i and i + 1, the first in the low half: one word loaded and stored, not two.
-  template <bool kXor>
-  void PutPair(size_t i, uint64_t v) const {
-    const uint64_t result = kXor ? Load<uint64_t>(reinterpret_cast<const uint8_t*>(dst + i)) ^ v
-                                 : v;
-    std::memcpy(dst + i, &result, sizeof(result));
-    if (kMirror) std::memcpy(mirror + i, &result, sizeof(result));
-  }
 };
 
 // One row, kept simple enough for the compiler to do several pixels per step.
@@ -106,34 +98,6 @@ template <typename Source, bool kXor, bool kMirror>
 void PaintRow(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count,
               const uint32_t* palette) {
   for (size_t i = 0; i < count; ++i) to.template Put<kXor>(i, Source::At(src, i, palette));
-}
-
-// The two 24-bit pixels at the start of 8 loaded bytes, as a pair.
-inline uint64_t Pair24(uint64_t bytes) {
-  return (bytes & 0xFFFFFFu) | ((bytes << 8) & 0x00FFFFFF00000000u);
-}
-
-// 24-bit rows four pixels at a time: each 8-byte load holds two, and they are XORed and
-// stored as one word. Far fewer loads and stores than a pixel at a time.
-template <bool kXor, bool kMirror>
-void PaintRow24(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count) {
-  size_t i = 0;
-  // The second load reaches two bytes past the four pixels, into the one after them.
-  for (; i + 5 <= count; i += 4, src += 12) {
-    to.template PutPair<kXor>(i, Pair24(Load<uint64_t>(src)));
-    to.template PutPair<kXor>(i + 2, Pair24(Load<uint64_t>(src + 6)));
-  }
-  PaintRow<Pixel24, kXor, kMirror>({to.dst + i, kMirror ? to.mirror + i : nullptr}, src,
-                                   count - i, nullptr);
-}
-
-template <typename Source, bool kXor, bool kMirror>
-void PaintRowPlain(RowTarget<kMirror> to, const uint8_t* __restrict src, size_t count,
-                   const uint32_t* palette) {
-  if constexpr (std::is_same_v<Source, Pixel24>)
-    PaintRow24<kXor, kMirror>(to, src, count);
-  else
-    PaintRow<Source, kXor, kMirror>(to, src, count, palette);
 }
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -168,7 +132,8 @@ struct Vector24 {
   using Pixel = Pixel24;
   static constexpr size_t kPixels = 4, kReach = 6, kBytes = 12, kVectors = 1;
   PANECAST_SSE2 static void Widen(__m128i v, __m128i* out) {
-    // Bytes 0-7 and 6-13 side by side, each eight holding two pixels (as Pair24 takes them).
+    // Bytes 0-7 and 6-13 side by side; each eight hold two pixels, the second moved up a
+    // byte to start the upper half.
     const __m128i pairs = _mm_unpacklo_epi64(v, _mm_srli_si128(v, 6));
     out[0] = _mm_or_si128(_mm_and_si128(pairs, _mm_set1_epi64x(0x00FFFFFF)),
                           _mm_and_si128(_mm_slli_epi64(pairs, 8),
@@ -302,7 +267,7 @@ void PaintRows(PixelPicture& surface, PixelPicture* mirror, const ScreenRect& ar
       if (kMirror) to.mirror += done;
     }
 #endif
-    PaintRowPlain<Source, kXor, kMirror>(to, src, count - done, tile.palette);
+    PaintRow<Source, kXor, kMirror>(to, src, count - done, tile.palette);
   }
 #if defined(PANECAST_VECTOR_ROWS)
   if (stream) EndStreaming();
