@@ -232,8 +232,10 @@ PANECAST_SSE2 size_t PaintRowVector(RowTarget<kMirror> to, const uint8_t* __rest
 // Streamed stores reach memory in no set order; this puts them before all that follows.
 PANECAST_SSE2 void EndStreaming() { _mm_sfence(); }
 
-// Painting that replaces at least this many pixels streams them: a key frame's megabytes
-// would only push out of the cache what is in it, pixels of its own included.
+// Painting that replaces at least this many pixels, mirror and all, streams them: a key
+// frame's megabytes would only push out of the cache what is in it, pixels of its own
+// included. Without a mirror the pixels are copied to the display surface next, so they
+// are better kept at hand.
 constexpr size_t kStreamedPixels = size_t(1) << 16;
 #endif
 
@@ -246,8 +248,9 @@ void PaintRows(PixelPicture& surface, PixelPicture* mirror, const ScreenRect& ar
 #if defined(PANECAST_VECTOR_ROWS)
   using Vector = typename VectorOf<Source>::type;
   const bool vectors = !std::is_void_v<Vector> && HasVectorRegisters();
+  constexpr bool kMayStream = !kXor && kMirror;
   const bool stream =
-      vectors && !kXor && count * size_t(area.bottom - area.top) >= kStreamedPixels;
+      kMayStream && vectors && count * size_t(area.bottom - area.top) >= kStreamedPixels;
 #endif
   for (int32_t sy = area.top; sy < area.bottom; ++sy) {
     // Bottom-up rows: the tile's top row is its last.
@@ -257,9 +260,8 @@ void PaintRows(PixelPicture& surface, PixelPicture* mirror, const ScreenRect& ar
     size_t done = 0;
 #if defined(PANECAST_VECTOR_ROWS)
     if constexpr (!std::is_void_v<Vector>) {
-      if (!kXor && stream &&
-          (!kMirror || (uintptr_t(to.dst) - uintptr_t(to.mirror)) % 16 == 0))
-        done = PaintRowVector<Vector, false, kMirror, true>(to, src, count);
+      if (stream && (uintptr_t(to.dst) - uintptr_t(to.mirror)) % 16 == 0)
+        done = PaintRowVector<Vector, kXor, kMirror, kMayStream>(to, src, count);
       else if (vectors)
         done = PaintRowVector<Vector, kXor, kMirror, false>(to, src, count);
       src += done * size_t(tile.bits_per_pixel) / 8;

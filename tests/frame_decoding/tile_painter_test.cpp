@@ -170,7 +170,7 @@ TEST(TilePainterTest, LargeReplacingTilesLandPixelByPixelAtAnyAlignment) {
                    uint32_t(depth * 8 + x * 2 + mirror_shift));
         if (HasFatalFailure()) return;
       }
-  // Small ones and differences are not streamed; each kind once at the same size.
+  // Differences and tiles without a mirror are not streamed; each kind once at that size.
   CheckPaint({16, true, true, 257, 260, 3, 1, 263, 262, 1, 50}, 7);
   CheckPaint({24, false, false, 257, 260, 2, 1, 263, 262, 0, 0}, 8);
 }
