@@ -120,7 +120,7 @@ bool HasVectorRegisters() {
 }
 
 // Each kind of source turns one 16-byte load into kVectors vectors of kPixels pixels; the
-// load reaches kReach pixels into the row, and the first kBytes bytes are the kPixels.
+// load reaches kReach pixels into the row, and its first kBytes bytes are the kPixels.
 struct Vector32 {
   using Pixel = Pixel32;
   static constexpr size_t kPixels = 4, kReach = 4, kBytes = 16, kVectors = 1;
@@ -184,46 +184,59 @@ PANECAST_SSE2 void StreamPixel(RowTarget<kMirror> to, size_t i, const uint8_t* r
   if (kMirror) _mm_stream_si32(reinterpret_cast<int*>(to.mirror + i), v);
 }
 
-// Paints the row in whole steps as far as the loads allow and returns how many pixels it
-// painted. A difference is mostly zeros, where nothing changes: a load of zero bytes skips
-// the widening and the surface's store. Streamed, the surfaces' lines are written around
-// the cache, single pixels up to the first 16-byte boundary of the surface and after the
-// last step too, so the whole row is painted; the mirror must then lie on the same
-// boundaries.
+// One step of a row: kLoads loads of the source from pixel i on, painted. A difference is
+// mostly zeros, where nothing changes: when every byte loaded is zero, the widening and
+// the surface's stores are skipped. Bytes loaded past the step's pixels take part in that
+// test too, which at worst paints a step it could have skipped.
+template <typename Vector, bool kXor, bool kMirror, bool kStream, size_t kLoads>
+PANECAST_SSE2 inline void PaintStep(RowTarget<kMirror> to, const uint8_t* __restrict src,
+                                    size_t i) {
+  constexpr size_t kPixelBytes = Vector::kBytes / Vector::kPixels;
+  constexpr size_t kOut = kLoads * Vector::kVectors;
+  __m128i v[kLoads];
+  __m128i any = _mm_setzero_si128();
+  for (size_t k = 0; k < kLoads; ++k) {
+    v[k] = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(src + (i + k * Vector::kPixels) * kPixelBytes));
+    any = _mm_or_si128(any, v[k]);
+  }
+  __m128i* dst = reinterpret_cast<__m128i*>(to.dst + i);
+  __m128i* mirror = reinterpret_cast<__m128i*>(kMirror ? to.mirror + i : nullptr);
+  if (kXor && _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) {
+    if (kMirror)
+      for (size_t k = 0; k < kOut; ++k) _mm_storeu_si128(mirror + k, _mm_loadu_si128(dst + k));
+    return;
+  }
+  __m128i pixels[kOut];
+  for (size_t k = 0; k < kLoads; ++k) Vector::Widen(v[k], pixels + k * Vector::kVectors);
+  for (size_t k = 0; k < kOut; ++k) {
+    if (kXor) pixels[k] = _mm_xor_si128(pixels[k], _mm_loadu_si128(dst + k));
+    if (kStream) {
+      _mm_stream_si128(dst + k, pixels[k]);
+      if (kMirror) _mm_stream_si128(mirror + k, pixels[k]);
+    } else {
+      _mm_storeu_si128(dst + k, pixels[k]);
+      if (kMirror) _mm_storeu_si128(mirror + k, pixels[k]);
+    }
+  }
+}
+
+// Paints the row in steps of two loads, then one, as far as the loads allow, and returns
+// how many pixels it painted. Streamed, the surfaces' lines are written around the cache,
+// single pixels up to the first 16-byte boundary of the surface and after the last step
+// too, so the whole row is painted; the mirror must then lie on the same boundaries.
 template <typename Vector, bool kXor, bool kMirror, bool kStream>
 PANECAST_SSE2 size_t PaintRowVector(RowTarget<kMirror> to, const uint8_t* __restrict src,
                                     size_t count) {
   using Pixel = typename Vector::Pixel;
-  constexpr size_t kPixelBytes = Vector::kBytes / Vector::kPixels;
-  constexpr int kAllBytes = (1 << Vector::kBytes) - 1;
   static_assert(!(kStream && kXor), "differences are read back, so they stay in the cache");
   size_t i = 0;
   if (kStream)
     for (; i < count && uintptr_t(to.dst + i) % 16 != 0; ++i) StreamPixel<Pixel>(to, i, src);
-  for (; i + Vector::kReach <= count; i += Vector::kPixels) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * kPixelBytes));
-    __m128i* dst = reinterpret_cast<__m128i*>(to.dst + i);
-    __m128i* mirror = reinterpret_cast<__m128i*>(kMirror ? to.mirror + i : nullptr);
-    if (kXor &&
-        (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & kAllBytes) == kAllBytes) {
-      if (kMirror)
-        for (size_t k = 0; k < Vector::kVectors; ++k)
-          _mm_storeu_si128(mirror + k, _mm_loadu_si128(dst + k));
-      continue;
-    }
-    __m128i pixels[Vector::kVectors];
-    Vector::Widen(v, pixels);
-    for (size_t k = 0; k < Vector::kVectors; ++k) {
-      if (kXor) pixels[k] = _mm_xor_si128(pixels[k], _mm_loadu_si128(dst + k));
-      if (kStream) {
-        _mm_stream_si128(dst + k, pixels[k]);
-        if (kMirror) _mm_stream_si128(mirror + k, pixels[k]);
-      } else {
-        _mm_storeu_si128(dst + k, pixels[k]);
-        if (kMirror) _mm_storeu_si128(mirror + k, pixels[k]);
-      }
-    }
-  }
+  for (; i + Vector::kPixels + Vector::kReach <= count; i += 2 * Vector::kPixels)
+    PaintStep<Vector, kXor, kMirror, kStream, 2>(to, src, i);
+  for (; i + Vector::kReach <= count; i += Vector::kPixels)
+    PaintStep<Vector, kXor, kMirror, kStream, 1>(to, src, i);
   if (kStream)
     for (; i < count; ++i) StreamPixel<Pixel>(to, i, src);
   return i;
