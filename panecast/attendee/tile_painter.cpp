@@ -18,8 +18,7 @@ namespace {
 // Each 5-bit channel goes to the top of its byte with its top bits repeated below, so
 // that 0x1F is full intensity. Every bit of the result copies one bit of the 5-5-5 pixel,
 // so the widening is linear over XOR: a difference widened and XORed on gives the same
-// pixel as the widened new value. Written with shifts and masks only, so that the
-// compiler can work on several pixels at once.
+// pixel as the widened new value.
 constexpr uint32_t Widen555(uint32_t v) {
   const uint32_t top = ((v & 0x7C00u) << 9) | ((v & 0x03E0u) << 6) | ((v & 0x001Fu) << 3);
   return top | ((top >> 5) & 0x00070707u);
@@ -47,32 +46,11 @@ struct Pixel24 {
            (uint32_t(row[3 * i + 2]) << 16);
   }
 };
-#if defined(__SSE2__)
 struct Pixel16 {
   static uint32_t At(const uint8_t* row, size_t i, const uint32_t*) {
     return Widen555(Load<uint16_t>(row + 2 * i));
   }
 };
-#else
-// Without vector registers the shifts and masks go one pixel at a time. Being linear, the
-// widening is the OR of its two bytes' widenings, looked up in tables of 384 words.
-struct WideningTables {
-  uint32_t low[256];
-  uint32_t high[128];
-};
-constexpr WideningTables MakeWideningTables() {
-  WideningTables t = {};
-  for (uint32_t b = 0; b < 256; ++b) t.low[b] = Widen555(b);
-  for (uint32_t b = 0; b < 128; ++b) t.high[b] = Widen555(b << 8);
-  return t;
-}
-constexpr WideningTables kWidening = MakeWideningTables();
-struct Pixel16 {
-  static uint32_t At(const uint8_t* row, size_t i, const uint32_t*) {
-    return kWidening.low[row[2 * i]] | kWidening.high[row[2 * i + 1] & 0x7F];
-  }
-};
-#endif
 struct Pixel8 {
   static uint32_t At(const uint8_t* row, size_t i, const uint32_t* palette) {
     return palette[row[i]] & 0x00FFFFFFu;
