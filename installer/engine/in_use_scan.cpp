@@ -2,6 +2,7 @@
 
 #include "engine/exclusive_open.h"
 #include "engine/folder_entries.h"
+#include "system/resolved_path.h"
 
 namespace installer {
 
@@ -43,7 +44,11 @@ uint32_t count_present_files() {
   uint32_t present = 0;
   for (const FileEntry& file : settings.installed_files) {
     char path[kPathBytes];
-    if (!join_path(path, settings.install_dir, file.name)) continue;
+    // Counted as the removal will find them: only names that stay inside the folder.
+    if (!join_path(path, settings.install_dir, file.name) ||
+        !lies_inside(path, settings.install_dir)) {
+      continue;
+    }
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       ++present;

@@ -4,11 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "engine/contained_path.h"
 #include "engine/exclusive_open.h"
 #include "engine/field_cursor.h"
 #include "engine/install_integration.h"
 #include "engine/install_settings.h"
-#include "engine/package_file_name.h"
 #include "engine/package_format.h"
 #include "engine/path_text.h"
 #include "engine/stream_extract.h"
@@ -16,6 +16,7 @@
 #include "engine/uninstaller_file.h"
 #include "system/bounded_text.h"
 #include "system/folder_creation.h"
+#include "system/resolved_path.h"
 #include "system/win_handles.h"
 
 namespace installer {
@@ -116,17 +117,46 @@ FileOutcome write_file(HANDLE package, const char* destination, const char* name
   }
 }
 
+// Reads one record's name field; false when it is cut short or holds no terminated text.
+bool read_file_name(HANDLE package, FileEntry& entry) {
+  char field[kEntryTextBytes];
+  FieldCursor cursor(reinterpret_cast<const uint8_t*>(field), sizeof field);
+  return read_exactly(package, field, sizeof field) && cursor.read_text(entry.name);
+}
+
+// Every name of the file table is checked before anything is written, so that a package
+// naming a place outside the install folder writes nothing at all. A table that cannot be
+// read on is left to the extraction, which reports the file where it breaks off. The
+// package is back at the first record afterwards.
+bool file_names_contained(HANDLE package, uint32_t file_count) {
+  uint32_t table_start = 0;
+  if (!current_position(package, table_start)) return false;
+  bool contained = true;
+  for (uint32_t i = 0; i < file_count; ++i) {
+    FileEntry entry;
+    uint32_t csize = 0;
+    uint32_t stream_start = 0;
+    if (!read_file_name(package, entry)) break;
+    if (!is_contained_name(entry.name)) {
+      contained = false;
+      break;
+    }
+    if (!read_u32(package, csize) || !current_position(package, stream_start) ||
+        stream_start > UINT32_MAX - csize || !seek_to(package, stream_start + csize)) {
+      break;
+    }
+  }
+  return seek_to(package, table_start) && contained;
+}
+
 // Extracts every record of the file table into install_dir (which ends with "\",
 // `folder_length` bytes long). False when the installation has to stop.
 bool install_files(HANDLE package, size_t folder_length, InstallFeedback& feedback) {
   InstallSettings& settings = install_settings();
   settings.installed_files.clear();
   for (uint32_t i = 0; i < settings.file_count; ++i) {
-    char field[kEntryTextBytes];
     FileEntry entry;
-    FieldCursor cursor(reinterpret_cast<const uint8_t*>(field), sizeof field);
-    if (!read_exactly(package, field, sizeof field) || !cursor.read_text(entry.name) ||
-        !is_safe_package_name(entry.name)) {
+    if (!read_file_name(package, entry) || !is_contained_name(entry.name)) {
       feedback.install_failed();
       return false;
     }
@@ -137,6 +167,10 @@ bool install_files(HANDLE package, size_t folder_length, InstallFeedback& feedba
     char destination[kPathBytes + kEntryTextBytes];
     JoinText(destination, settings.install_dir, entry.name);
     const bool path_fits = std::strlen(destination) < kPathBytes;
+    if (path_fits && !lies_inside(destination, settings.install_dir)) {
+      feedback.install_failed();
+      return false;
+    }
     char last_folder[MAX_PATH] = "";
     char own_name[MAX_PATH] = "";
     if (path_fits) {
@@ -200,7 +234,8 @@ bool run_install(const SetupProgramFile& program, InstallFeedback& feedback) {
     if (!feedback.retry_open_program(program.path)) return false;
   }
   if (!seek_to(package.get(), settings.file_table_offset) ||
-      !read_u32(package.get(), settings.file_count)) {
+      !read_u32(package.get(), settings.file_count) ||
+      !file_names_contained(package.get(), settings.file_count)) {
     feedback.install_failed();
     return false;
   }

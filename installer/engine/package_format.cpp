@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/contained_path.h"
 #include "engine/field_cursor.h"
 #include "engine/path_text.h"
 #include "system/bounded_text.h"
@@ -17,14 +18,21 @@ bool read_header(FieldCursor& cursor, InstallSettings& s) {
   for (char* text : texts) {
     if (!cursor.read_text(text, kHeaderTextBytes)) return false;
   }
+  // The default folder goes below Program Files; the folder page shows it, a silent run
+  // installs into it.
+  if (s.default_folder[0] != '\0' && !is_contained_name(s.default_folder)) return false;
   return cursor.read_text(s.comments) && cursor.read_u32(s.required_space);
 }
 
 bool read_entries(FieldCursor& cursor, uint32_t count, std::vector<ShortcutEntry>& entries) {
   if (!cursor.has_records(count, kShortcutEntryBytes)) return false;
   entries.resize(count);
+  // A shortcut's name becomes a .lnk file in its shell folder and must stay there.
   for (ShortcutEntry& entry : entries) {
-    if (!cursor.read_text(entry.name) || !cursor.read_text(entry.target)) return false;
+    if (!cursor.read_text(entry.name) || !is_contained_name(entry.name) ||
+        !cursor.read_text(entry.target)) {
+      return false;
+    }
   }
   return true;
 }
@@ -45,12 +53,15 @@ bool read_menu_table(FieldCursor& cursor, const char* uninstall_entry_format,
     s.menu_shortcuts.clear();
     return true;
   }
-  if (!cursor.read_text(s.menu_folder) || !read_entries(cursor, count, s.menu_shortcuts)) {
+  // The program-menu folder is made below the Programs folder and removed again with
+  // what it holds.
+  if (!cursor.read_text(s.menu_folder) || !is_contained_name(s.menu_folder) ||
+      !read_entries(cursor, count, s.menu_shortcuts)) {
     return false;
   }
   ShortcutEntry uninstall{};
   if (!format_one_text(uninstall.name, uninstall_entry_format, s.product_name) ||
-      !JoinText(uninstall.target, kUninstallerName)) {
+      !is_contained_name(uninstall.name) || !JoinText(uninstall.target, kUninstallerName)) {
     return false;
   }
   s.menu_shortcuts.push_back(uninstall);

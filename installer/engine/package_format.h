@@ -35,7 +35,9 @@ constexpr char kUninstallerName[] = "Uninstall.exe";
 // `settings`. When N1 ≠ 0 one more menu entry is added: `uninstall_entry_format` (a
 // text with one "%s") filled with product_name, target "Uninstall.exe". `tables_size`
 // receives the bytes consumed, from which the file table's offset follows.
-// A truncated or inconsistent package returns false and leaves `settings` untouched.
+// A truncated or inconsistent package returns false and leaves `settings` untouched, and
+// so does one whose default folder, program-menu folder or shortcut names would lead out
+// of the folder they are joined to (is_contained_name).
 bool parse_package_tables(const uint8_t* data, size_t size, const char* uninstall_entry_format,
                           InstallSettings& settings, uint32_t& tables_size);
 

@@ -9,7 +9,7 @@
 #include "engine/stub_config.h"
 #include "resources/resource_ids.h"
 #include "system/bounded_text.h"
-#include "system/shell_folders.h"
+#include "system/system_actions.h"
 
 namespace installer {
 namespace {
@@ -31,11 +31,8 @@ bool load_license_text(char (&out)[kLicenseTextBytes]) {
 }
 
 bool find_programs_dir(bool all_users, char (&out)[kPathBytes]) {
-  constexpr int kCsidlPrograms = 2;
-  constexpr int kCsidlCommonPrograms = 23;
-  char folder[MAX_PATH];
-  return special_folder_path(folder, all_users ? kCsidlCommonPrograms : kCsidlPrograms) &&
-         JoinText(out, folder, "\\");
+  const ShortcutFolders folders = shortcut_folders(all_users);
+  return folders.programs[0] != '\0' && JoinText(out, folders.programs, "\\");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/contained_path.h"
 #include "engine/field_cursor.h"
 #include "engine/path_text.h"
 #include "system/bounded_text.h"
@@ -83,8 +84,9 @@ bool parse_uninstall_log(const uint8_t* data, size_t size, char (&stored_folder)
     return false;
   }
   parsed.installed_files.resize(parsed.file_count);
+  // A name leading out of the install folder is damage: the removal must never reach it.
   for (FileEntry& file : parsed.installed_files) {
-    if (!cursor.read_text(file.name)) return false;
+    if (!cursor.read_text(file.name) || !is_contained_name(file.name)) return false;
   }
   uint32_t count = 0;
   if (!cursor.read_u32(count) || !cursor.read_text(parsed.programs_dir) ||

@@ -43,7 +43,8 @@ bool build_uninstall_log(const InstallSettings& settings, std::vector<uint8_t>& 
 // Reads a log (the bytes from package_offset to the end of the file) into the log's
 // fields of `settings`; `stored_folder` receives the install folder it names, for the
 // caller to compare with install_dir. A short, overlong or inconsistent log returns false
-// and leaves `settings` untouched.
+// and leaves `settings` untouched, and so does one listing a file name that would lead
+// out of the install folder (is_contained_name).
 bool parse_uninstall_log(const uint8_t* data, size_t size, char (&stored_folder)[kPathBytes],
                          InstallSettings& settings);
 

@@ -5,9 +5,9 @@
 
 #include "engine/folder_entries.h"
 #include "engine/install_settings.h"
-#include "engine/package_file_name.h"
 #include "engine/package_format.h"
 #include "engine/path_text.h"
+#include "system/resolved_path.h"
 #include "system/system_actions.h"
 
 namespace installer {
@@ -47,10 +47,12 @@ bool is_link_file(const char* path) {
   return length > 4 && lstrcmpiA(path + length - 4, ".lnk") == 0;
 }
 
-// Deletes each listed shortcut; each one deleted is a line and a step.
-void delete_links(const std::vector<LinkEntry>& links, ProgressReport& report) {
+// Deletes each listed shortcut that lies inside `folder`; each one deleted is a line and
+// a step. A log may name any path: one outside the group's folder is not ours.
+void delete_links(const std::vector<LinkEntry>& links, const char* folder,
+                  ProgressReport& report) {
   for (const LinkEntry& link : links) {
-    if (is_link_file(link.path) && DeleteFileA(link.path)) {
+    if (is_link_file(link.path) && lies_inside(link.path, folder) && DeleteFileA(link.path)) {
       add_detail_line(report, kTextFileDeleted, link.path);
       step(report);
     }
@@ -62,8 +64,8 @@ void remove_listed_files(ProgressReport& report) {
   for (const FileEntry& file : settings.installed_files) {
     char path[kPathBytes];
     // A name that would lead out of the install folder is not ours to delete.
-    if (is_safe_package_name(file.name) && join_path(path, settings.install_dir, file.name) &&
-        delete_file(path)) {
+    if (join_path(path, settings.install_dir, file.name) &&
+        lies_inside(path, settings.install_dir) && delete_file(path)) {
       add_detail_line(report, kTextFileDeleted, path);
       step(report);
     }
@@ -119,6 +121,10 @@ bool remove_empty_folders(const char* folder) {
 }
 
 bool uninstall_worker(ProgressReport& report) {
+  return remove_installation(shortcut_folders(install_settings().all_users), report);
+}
+
+bool remove_installation(const ShortcutFolders& folders, ProgressReport& report) {
   const InstallSettings& settings = install_settings();
   const uint32_t total =
       static_cast<uint32_t>(settings.menu_links.size() + settings.start_menu_links.size() +
@@ -136,13 +142,16 @@ bool uninstall_worker(ProgressReport& report) {
     remove_listed_files(report);
   }
 
-  if (!settings.menu_links.empty()) {
-    delete_links(settings.menu_links, report);
+  // The program-menu folder must be one of its own below the Programs folder: a log
+  // naming the Programs folder itself (an empty folder name) or any other place would
+  // sweep the empty folders of other products.
+  if (!settings.menu_links.empty() && lies_inside(settings.programs_dir, folders.programs)) {
+    delete_links(settings.menu_links, settings.programs_dir, report);
     remove_empty_folders(settings.programs_dir);
   }
-  delete_links(settings.start_menu_links, report);
-  delete_links(settings.desktop_links, report);
-  delete_links(settings.quick_launch_links, report);
+  delete_links(settings.start_menu_links, folders.start_menu, report);
+  delete_links(settings.desktop_links, folders.desktop, report);
+  delete_links(settings.quick_launch_links, folders.quick_launch, report);
 
   // Entries that another installation of the product owns are left alone.
   if (settings.clean_registry) {

@@ -6,11 +6,20 @@
 #include <windows.h>
 
 #include "engine/progress_report.h"
+#include "system/system_actions.h"
 
 namespace installer {
 
-// Runs the removal over install_settings(), reporting to `report`. Always true.
+// Runs the removal over install_settings() with this user's shell folders, reporting to
+// `report`. Always true.
 bool uninstall_worker(ProgressReport& report);
+
+// The removal with the shortcut groups' folders given. Every path the log names is
+// checked before anything is deleted: a file only when its name stays inside install_dir,
+// a shortcut only inside its group's folder (program-menu shortcuts inside programs_dir),
+// and the program-menu folder only when it lies below `folders.programs`. A path that
+// fails is passed over like one that cannot be deleted. Always true.
+bool remove_installation(const ShortcutFolders& folders, ProgressReport& report);
 
 // Deletes everything below `folder` (read-only files too) and then the folder. Every
 // entry deleted is a detail line and a step; with `report_failures` every entry left is

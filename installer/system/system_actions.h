@@ -16,10 +16,25 @@ struct ShortcutReport {
   void* context = nullptr;
 };
 
+// The shell folders of the four shortcut groups as this user has them: the Programs
+// folder (the program-menu folder goes below it), the Start menu, the desktop and Quick
+// Launch; the all-users ones for the Programs folder and the Start menu when `all_users`,
+// the all-users desktop always. An empty text where the shell has no such folder.
+// Shortcuts are made, and deleted again, only inside these.
+struct ShortcutFolders {
+  char programs[MAX_PATH] = "";
+  char start_menu[MAX_PATH] = "";
+  char desktop[MAX_PATH] = "";
+  char quick_launch[MAX_PATH] = "";
+};
+ShortcutFolders shortcut_folders(bool all_users);
+
 // Makes the shortcuts of the four groups (program menu, Start menu, desktop, Quick
 // Launch) that the settings ask for, reporting each one. Fills the four link lists
 // with the links made, and appends menu_folder to programs_dir after the program-menu
-// group. COM is initialised on the calling thread for the duration.
+// group. A link is made only where it lies inside its group's folder, and the program-menu
+// folder only below programs_dir (resolved_path.h). COM is initialised on the calling
+// thread for the duration.
 void create_shortcuts(const ShortcutReport& report);
 
 // One .lnk file at `link_path` pointing at `target`, working folder install_dir. The

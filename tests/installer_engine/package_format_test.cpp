@@ -127,6 +127,43 @@ TEST(PackageTables, InconsistentPackagesFail) {
   }
 }
 
+TEST(PackageTables, NamesLeadingOutOfTheirFolderFail) {
+  // Offsets in full_package(): default folder 0x50, menu folder 968, the menu entry after
+  // it, and each further table 204 bytes after the one before, from 964 + 244.
+  struct Case {
+    const char* what;
+    size_t offset;
+    std::string text;
+    size_t field;
+  };
+  const Case cases[] = {
+      {"default folder climbing out of Program Files", 0x50, "..\\..\\Windows", 40},
+      {"menu folder climbing out of Programs", 968, "..\\Startup", 40},
+      {"menu folder that is the Programs folder itself", 968, "", 40},
+      {"menu folder on another drive", 968, "D:\\Menu", 40},
+      {"menu shortcut name with a climb", 968 + 40, "x/../../Run", 100},
+      {"start-menu shortcut name naming a device", 964 + 244 + 4, "CON", 100},
+      {"desktop shortcut name rooted", 964 + 244 + 204 + 4, "\\Icon", 100},
+      {"quick-launch shortcut name with a stream", 964 + 244 + 408 + 4, "Icon:x", 100},
+      // The uninstall entry's name is made from the product name.
+      {"product name making the uninstall name climb", 0, "..\\..\\x", 40},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = full_package();
+    std::fill(bytes.begin() + c.offset, bytes.begin() + c.offset + c.field, 0);
+    std::copy(c.text.begin(), c.text.end(), bytes.begin() + c.offset);
+    InstallSettings settings;
+    std::strcpy(settings.product_name, "earlier");
+    uint32_t size = 0;
+    EXPECT_FALSE(parse(bytes, settings, size)) << c.what;
+    EXPECT_STREQ(settings.product_name, "earlier") << c.what;
+  }
+  // The same package with plain names reads.
+  InstallSettings settings;
+  uint32_t size = 0;
+  EXPECT_TRUE(parse(full_package(), settings, size));
+}
+
 TEST(PackageTables, AnUninstallNameThatDoesNotFitFails) {
   RawBytes raw;
   installer_test::append_header(raw, std::string(39, 'P'), 1);
@@ -146,8 +183,11 @@ TEST(PackageTables, WrittenTablesReadBackUnchanged) {
   written.required_space = 5'000'000;
   std::strcpy(written.menu_folder, "Zelnor");
   written.menu_shortcuts.resize(2);
+  std::strcpy(written.menu_shortcuts[0].name, "Panecast");
+  std::strcpy(written.menu_shortcuts[1].name, "Readme");
   std::strcpy(written.menu_shortcuts[1].target, "readme.txt");
   written.quick_launch_icons.resize(1);
+  std::strcpy(written.quick_launch_icons[0].name, "Panecast");
 
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(installer::write_package_tables(written, bytes));

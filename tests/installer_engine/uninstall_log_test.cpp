@@ -134,6 +134,24 @@ TEST(UninstallLog, OversizedCountsFail) {
   }
 }
 
+TEST(UninstallLog, FileNamesLeadingOutOfTheInstallFolderFailTheLog) {
+  // The removal joins each name to the install folder: a log naming any other place is
+  // damaged, whatever else it holds.
+  std::vector<uint8_t> log;
+  ASSERT_TRUE(build_uninstall_log(installed(), log));
+  for (const char* name : {"..\\boot.ini", "lib/../../boot.ini", "C:\\boot.ini", "\\boot.ini",
+                           "boot.ini:x", "NUL", ".. \\boot.ini", ""}) {
+    std::vector<uint8_t> bad = log;
+    const size_t field = 0x1A8 + 3 * 100;
+    std::fill(bad.begin() + field, bad.begin() + field + 100, 0);
+    std::memcpy(bad.data() + field, name, std::strlen(name));
+    InstallSettings read;
+    char folder[kPathBytes] = "untouched";
+    EXPECT_FALSE(parse_uninstall_log(bad.data(), bad.size(), folder, read)) << name;
+    EXPECT_TRUE(read.installed_files.empty()) << name;
+  }
+}
+
 TEST(UninstallLog, WriterRefusesInconsistentSettings) {
   std::vector<uint8_t> log;
   InstallSettings fewer_files = installed();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -328,15 +329,102 @@ TEST_F(SilentInstall, FolderThatIsAVolumeRootIsRefusedAndReported) {
   }
 }
 
-TEST_F(SilentInstall, NameReachingOutsideTheFolderIsACorruptPackage) {
-  files_ = {{"..\\outside.txt", {1}}};
-  rebuild();
+// What a folder holds (recursively down to `depth` levels): each entry's path, size and
+// write time, so that any file made, changed or removed shows.
+using Listing = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
+void list_into(const fs::path& folder, int depth, Listing& out) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const bool is_folder = it->is_directory(error);
+    out[it->path().string()] = {is_folder ? 0 : it->file_size(error), it->last_write_time(error)};
+    if (is_folder && depth > 1) list_into(it->path(), depth - 1, out);
+  }
+}
+
+std::string special_folder(int csidl) {
+  char folder[MAX_PATH] = "";
+  SHGetFolderPathA(nullptr, csidl, nullptr, 0, folder);
+  return folder;
+}
+
+TEST_F(SilentInstall, HostilePackageWritesNothingOutsideItsFolders) {
+  // Every folder above the install folder (a name may climb to any of them), the working
+  // folder (drive-relative names land there) and the shell folders the shortcuts go to.
   const fs::path folder = scratch_.path() / "Product";
-  ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
-  ASSERT_FALSE(driver_.received().empty());
-  EXPECT_EQ(driver_.received().back().code, 0x050101u);
-  EXPECT_EQ(driver_.received().back().text, L"安装时出错！");
-  EXPECT_FALSE(fs::exists(scratch_.path() / "outside.txt"));
+  std::vector<std::pair<fs::path, int>> watched;
+  for (fs::path above = scratch_.path(); ; above = above.parent_path()) {
+    watched.push_back({above, 1});
+    if (above == above.parent_path()) break;
+  }
+  watched.push_back({fs::current_path(), 1});
+  for (int csidl : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS, CSIDL_COMMON_STARTMENU,
+                    CSIDL_STARTMENU, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_APPDATA}) {
+    watched.push_back({special_folder(csidl), 3});
+  }
+  const auto snapshot = [&] {
+    Listing listing;
+    for (const auto& [path, depth] : watched) list_into(path, depth, listing);
+    return listing;
+  };
+  // The entries made, removed or changed since `before`.
+  const auto changes_since = [&](const Listing& before) {
+    const Listing after = snapshot();
+    std::vector<std::string> changed;
+    for (const auto& [path, state] : after) {
+      const auto found = before.find(path);
+      if (found == before.end() || found->second != state) changed.push_back(path);
+    }
+    for (const auto& [path, state] : before) {
+      if (!after.count(path)) changed.push_back(path);
+    }
+    return changed;
+  };
+
+  const std::string root = scratch_.path().string();
+  struct Case {
+    std::string file_name;    // a second file after "panecast.exe"; empty: none
+    std::string description;  // lines added to the product description
+    uint32_t status;          // the last status: damaged package in the worker or at start
+  };
+  const Case cases[] = {
+      {"sub/../../../x.txt", "", 0x050101},
+      {"../x.txt", "", 0x050101},
+      {"sub\\..\\..\\x.txt", "", 0x050101},
+      {"sub/..\\../x.txt", "", 0x050101},
+      {".. \\x.txt", "", 0x050101},
+      {"sub\\...\\x.txt", "", 0x050101},
+      {"C:x.txt", "", 0x050101},
+      {root + "\\x.txt", "", 0x050101},
+      {"\\\\?\\" + root + "\\x.txt", "", 0x050101},
+      {"\\\\.\\" + root + "\\x.txt", "", 0x050101},
+      {"x.txt:stream", "", 0x050101},
+      {"NUL.txt", "", 0x050101},
+      {"", "menu_folder = ..\\..\\Escaped\nmenu = x | panecast.exe\n", 0x040102},
+      {"", "menu_folder = Zelnor\nmenu = ..\\..\\..\\Escaped | panecast.exe\n", 0x040102},
+      {"", "desktop = ..\\Escaped | panecast.exe\n", 0x040102},
+      {"", "start_menu = Programs/../../Escaped | panecast.exe\n", 0x040102},
+      {"", "quick_launch = C:\\Escaped | panecast.exe\n", 0x040102},
+      {"", "default_folder = ..\\..\\Escaped\n", 0x040102},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name + c.description);
+    files_ = {{"panecast.exe", noise(3000, 1)}};
+    if (!c.file_name.empty()) files_.push_back({c.file_name, {'x'}});
+    std::string error;
+    ASSERT_TRUE(build_setup(kDescription + c.description, files_, built_, error)) << error;
+    WriteBytes(setup_path(), built_.setup);
+    const Listing before = snapshot();
+
+    ASSERT_EQ(driver_.run(setup_path(), silent_arguments(folder)), 0u);
+    ASSERT_FALSE(driver_.received().empty());
+    EXPECT_EQ(driver_.received().back().code, c.status);
+    EXPECT_EQ(changes_since(before), std::vector<std::string>{})
+        << "made, removed or changed outside the install folder";
+    // The names are all checked before the first file is written.
+    EXPECT_FALSE(fs::exists(folder / "panecast.exe"));
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
 }
 
 // A package that carries the stand-in components (built beside this test) and a desktop

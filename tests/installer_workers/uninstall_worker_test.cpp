@@ -70,16 +70,27 @@ class Uninstall : public ::testing::Test {
 
   std::wstring at(const fs::path& path) const { return widen(path.string()); }
 
+  // The shell folders the removal may delete shortcuts in, all inside the scratch folder.
+  static installer::ShortcutFolders scratch_folders(const fs::path& root) {
+    installer::ShortcutFolders folders;
+    std::strcpy(folders.programs, (root / "Programs").string().c_str());
+    std::strcpy(folders.start_menu, (root / "Start Menu").string().c_str());
+    std::strcpy(folders.desktop, (root / "Desktop").string().c_str());
+    std::strcpy(folders.quick_launch, (root / "Quick Launch").string().c_str());
+    return folders;
+  }
+
   ScratchFolder scratch_{"uninstall_worker"};
   fs::path dir_ = scratch_.path() / "Product";
   fs::path user_file_ = dir_ / "lib" / "notes.txt";
   fs::path menu_ = scratch_.path() / "Programs" / "Zelnor Panecast";
   fs::path desktop_ = scratch_.path() / "Desktop";
+  installer::ShortcutFolders folders_ = scratch_folders(scratch_.path());
   ProgressPageWindow page_;
 };
 
 TEST_F(Uninstall, PartialRemovalKeepsWhatTheUserMade) {
-  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  ASSERT_TRUE(installer::remove_installation(folders_, page_.report()));
 
   const std::vector<std::wstring> expected = {
       L"删除文件：" + at(dir_ / "panecast.exe"),
@@ -107,7 +118,7 @@ TEST_F(Uninstall, PartialRemovalKeepsWhatTheUserMade) {
 
 TEST_F(Uninstall, CompleteRemovalDeletesTheWholeFolder) {
   install_settings().complete_removal = true;
-  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  ASSERT_TRUE(installer::remove_installation(folders_, page_.report()));
 
   const std::vector<std::wstring> lines = page_.lines();
   ASSERT_EQ(lines.size(), 5u + 2u + 1u + 3u + 1u);  // files, sub-folders, folder, links, end
@@ -134,7 +145,7 @@ TEST_F(Uninstall, CompleteRemovalDeletesTheWholeFolder) {
 TEST_F(Uninstall, DotNamesAreNeverDeletedSoTheirFoldersStay) {
   make_file(dir_ / "lib" / ".keep");
   install_settings().complete_removal = true;
-  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  ASSERT_TRUE(installer::remove_installation(folders_, page_.report()));
   const std::vector<std::wstring> lines = page_.lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), L"无法删除：" + at(dir_ / "lib")), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), L"无法删除：" + at(dir_)), lines.end());
@@ -148,7 +159,7 @@ TEST_F(Uninstall, ListedUninstallerIsDeletedWithTheFilesThenReportedMissing) {
   std::strcpy(entry.name, "Uninstall.exe");
   install_settings().installed_files.push_back(entry);
   SetFileAttributesA((dir_ / "Uninstall.exe").string().c_str(), FILE_ATTRIBUTE_NORMAL);
-  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  ASSERT_TRUE(installer::remove_installation(folders_, page_.report()));
   const std::vector<std::wstring> lines = page_.lines();
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[3], L"删除文件：" + at(dir_ / "Uninstall.exe"));
@@ -160,22 +171,83 @@ TEST_F(Uninstall, WithoutProgramMenuLinksTheMenuFolderIsLeftAlone) {
   fs::create_directories(empty_programs);
   std::strcpy(install_settings().programs_dir, empty_programs.string().c_str());
   install_settings().menu_links.clear();
-  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  ASSERT_TRUE(installer::remove_installation(folders_, page_.report()));
   EXPECT_TRUE(fs::exists(empty_programs));
   EXPECT_TRUE(fs::exists(menu_ / "Panecast.lnk"));
 }
 
-TEST_F(Uninstall, NamesLeadingOutOfTheFolderAndNonLinksAreNotDeleted) {
-  // A log naming files outside the install folder (or a "shortcut" that is not one)
-  // deletes nothing of them.
+TEST_F(Uninstall, PathsOfADamagedLogLeadingElsewhereAreNeverTouched) {
+  // Every file, link and folder a damaged log might name outside the places it owns,
+  // beside others' files and empty folders that must stay.
   const fs::path outside = scratch_.path() / "outside.txt";
-  make_file(outside);
-  installer::FileEntry entry;
-  std::strcpy(entry.name, "..\\outside.txt");
-  install_settings().installed_files.push_back(entry);
-  add_link(install_settings().desktop_links, outside);
-  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
-  EXPECT_TRUE(fs::exists(outside));
+  const fs::path outside_link = scratch_.path() / "outside.lnk";
+  const fs::path others_menu = scratch_.path() / "Programs" / "Other Product";
+  const fs::path others_link = scratch_.path() / "Programs" / "Other.lnk";
+  const fs::path start_menu_link = scratch_.path() / "Start Menu" / "Panecast.lnk";
+  const fs::path not_a_link = desktop_ / "notes.txt";
+  const std::string root = scratch_.path().string();
+  const std::string climb = "..\\..\\" + scratch_.path().filename().string();
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // relative to the install folder
+    std::vector<std::string> desktop_links;
+    std::vector<std::string> start_menu_links;
+    std::string programs_dir;        // the program-menu folder the log names
+    std::vector<std::string> menu_links;
+  };
+  const Case cases[] = {
+      {"file names climbing out",
+       {"..\\outside.txt", "lib/../../outside.txt", "lib\\..\\..\\outside.txt",
+        "lib\\codec\\..\\..\\..\\outside.txt", climb + "\\outside.txt", root + "\\outside.txt",
+        "outside.txt:$DATA"},
+       {}, {}, "", {}},
+      {"links outside their shell folder",
+       {},
+       {outside_link.string(), desktop_.string() + "\\..\\outside.lnk",
+        desktop_.string() + "/../outside.lnk", outside.string(), not_a_link.string()},
+       {desktop_.string() + "\\..\\Start Menu\\Panecast.lnk"}, "", {}},
+      {"the Programs folder itself as the program-menu folder (an empty name)",
+       {}, {}, {}, (scratch_.path() / "Programs").string() + "\\", {others_link.string()}},
+      {"a program-menu folder beside the Programs folder",
+       {}, {}, {}, scratch_.path().string(), {outside_link.string()}},
+      {"a program-menu folder climbing out of the Programs folder",
+       {}, {}, {}, (scratch_.path() / "Programs").string() + "\\Zelnor\\..\\..",
+       {outside_link.string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    for (const fs::path& file : {outside, not_a_link, outside_link, others_link, start_menu_link}) {
+      make_file(file);
+    }
+    fs::create_directories(others_menu);
+    ProgressPageWindow page;
+    InstallSettings& s = install_settings();
+    s.installed_files.clear();
+    for (const std::string& name : c.files) {
+      installer::FileEntry entry;
+      std::strcpy(entry.name, name.c_str());
+      s.installed_files.push_back(entry);
+    }
+    s.desktop_links.clear();
+    for (const std::string& link : c.desktop_links) add_link(s.desktop_links, link);
+    for (const std::string& link : c.start_menu_links) add_link(s.start_menu_links, link);
+    if (!c.programs_dir.empty()) {
+      std::strcpy(s.programs_dir, c.programs_dir.c_str());
+      s.menu_links.clear();
+      for (const std::string& link : c.menu_links) add_link(s.menu_links, link);
+    }
+
+    ASSERT_TRUE(installer::remove_installation(folders_, page.report()));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(outside_link));
+    EXPECT_TRUE(fs::exists(others_link));
+    EXPECT_TRUE(fs::exists(others_menu)) << "another product's empty menu folder stays";
+    EXPECT_TRUE(fs::exists(start_menu_link));
+    EXPECT_TRUE(fs::exists(not_a_link)) << "only .lnk files go from the shell folders";
+    EXPECT_EQ(page.lines().back(), L"已完成");
+  }
 }
 
 DWORD attributes_of(const fs::path& path) { return GetFileAttributesA(path.string().c_str()); }
@@ -207,7 +279,7 @@ TEST_F(Uninstall, InUseScanLeavesAttributesAndRemovalClearsThemWhereItDeletes) {
 
   // Partial removal deletes the listed read-only file itself and leaves the user's as
   // it was.
-  ASSERT_TRUE(installer::uninstall_worker(page_.report()));
+  ASSERT_TRUE(installer::remove_installation(folders_, page_.report()));
   EXPECT_FALSE(fs::exists(listed_read_only));
   EXPECT_FALSE(fs::exists(dir_ / "Uninstall.exe"));
   EXPECT_EQ(attributes_of(user_file_), before[0]);
@@ -271,7 +343,7 @@ TEST_F(Uninstall, RegistryEntriesGoOnlyWhenTheyAreOurs) {
     std::strcpy(s.main_exe, "bin\\wiringtest.exe");
     s.clean_registry = c.clean_registry;
 
-    ASSERT_TRUE(installer::uninstall_worker(page.report()));
+    ASSERT_TRUE(installer::remove_installation(folders_, page.report()));
     const std::vector<std::wstring> lines = page.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back(), L"已完成");
