@@ -91,6 +91,10 @@ bool ThreadShowsAWindow(DWORD thread) {
   return shown;
 }
 
+// How long the test plays the ending launcher: well past the copy's start, well short of
+// the time the copy waits for a launcher.
+constexpr DWORD kLauncherHoldMs = 2000;
+
 TEST_F(InstalledProduct, CopyWaitsForTheEndingLauncherToLetGoOfTheUninstaller) {
   // Held as the launcher's running image holds it: others may read it, nobody may have it
   // alone. The in-use scan would count it as a program of the product still running.
@@ -102,8 +106,15 @@ TEST_F(InstalledProduct, CopyWaitsForTheEndingLauncherToLetGoOfTheUninstaller) {
   const ChildProcess run("\"" + copy.string() + "\" \"" + dir_.string() + "\"");
   ASSERT_TRUE(run.started());
   for (int i = 0; i < 200 && !ThreadShowsAWindow(run.thread_id()); ++i) Sleep(50);
-  Sleep(500);  // well into its start, before the launcher has ended
-  CloseHandle(image);
+  {
+    // Past its splash the copy reaches its in-use scan within milliseconds, and well
+    // inside this window. A copy that did not wait for the launcher finds the image held
+    // there and says so; one that waits shows nothing until the image is let go.
+    installer::MessageBoxCloser in_use_box(run.thread_id(), IDOK, kLauncherHoldMs);
+    const bool stopped = in_use_box.Seen().found;
+    CloseHandle(image);
+    ASSERT_FALSE(stopped) << "the copy did not wait for the ending launcher";
+  }
 
   installer::WizardWindows wizard;
   if (!wizard.AttachToProgram(copy.string(), 30000)) {
