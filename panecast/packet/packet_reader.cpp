@@ -19,9 +19,15 @@ uint32_t HeaderWord(const uint8_t* packet, size_t offset) {
 
 }  // namespace
 
-uint32_t PacketFrameSeq(const uint8_t* packet) { return HeaderWord(packet, hdr::kFrameSeq); }
-uint32_t PacketPresentTime(const uint8_t* packet) { return HeaderWord(packet, hdr::kPresentTime); }
-bool PacketIsKeyFrame(const uint8_t* packet) { return (packet[hdr::kFlags] & kFlagKeyFrame) != 0; }
+uint32_t PacketFrameSeq(const uint8_t* packet) {
+  return packet ? HeaderWord(packet, hdr::kFrameSeq) : 0;
+}
+uint32_t PacketPresentTime(const uint8_t* packet) {
+  return packet ? HeaderWord(packet, hdr::kPresentTime) : 0;
+}
+bool PacketIsKeyFrame(const uint8_t* packet) {
+  return packet && (packet[hdr::kFlags] & kFlagKeyFrame) != 0;
+}
 
 const SectionSpan& PacketView::section(SectionKind kind) const { return sections[BitIndex(kind)]; }
 

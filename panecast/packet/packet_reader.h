@@ -14,7 +14,8 @@
 
 namespace panecast {
 
-// Header accessors. They read only the first 10 bytes and honour HostOrder.
+// Header accessors. They read only the first 10 bytes and honour HostOrder; a null packet
+// reads as 0 and as no key frame.
 uint32_t PacketFrameSeq(const uint8_t* packet);
 uint32_t PacketPresentTime(const uint8_t* packet);
 bool PacketIsKeyFrame(const uint8_t* packet);

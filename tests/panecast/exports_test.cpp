@@ -92,6 +92,12 @@ TEST_F(ExportsTest, AccessorsReadAnyPacketInEitherByteOrder) {
   EXPECT_EQ(dll.IsKeyFrame(all_flags), 1u);  // exactly 1, not the flag byte
 }
 
+TEST_F(ExportsTest, AccessorsTakeANullPacketForNone) {
+  EXPECT_EQ(dll.GetFrameSeq(nullptr), 0u);
+  EXPECT_EQ(dll.GetPresentTime(nullptr), 0u);
+  EXPECT_EQ(dll.IsKeyFrame(nullptr), 0u);
+}
+
 TEST_F(ExportsTest, RemoteControlStateAndSharedStatus) {
   volatile uint32_t* shared = dll.SharedWords();
   ASSERT_NE(shared, nullptr);

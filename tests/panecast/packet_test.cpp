@@ -466,5 +466,11 @@ TEST(AccessorTest, HeaderFieldsInEitherByteOrder) {
   EXPECT_FALSE(PacketIsKeyFrame(host));
 }
 
+TEST(AccessorTest, NullPacketReadsAsNothing) {
+  EXPECT_EQ(PacketFrameSeq(nullptr), 0u);
+  EXPECT_EQ(PacketPresentTime(nullptr), 0u);
+  EXPECT_FALSE(PacketIsKeyFrame(nullptr));
+}
+
 }  // namespace
 }  // namespace panecast
