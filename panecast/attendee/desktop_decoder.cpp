@@ -23,6 +23,19 @@ ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
 DesktopDecoder::DesktopDecoder(WindowTracker::TickSource ticks) : tracker_(std::move(ticks)) {}
 
 bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t length) {
+  PacketHeader header;
+  if (!ReadPacketHeader(packet, length, &header)) return false;
+  // A later version may frame the rest of its packets as it pleases (a longer header,
+  // other sections, the other byte order), so they are not converted or parsed: its key
+  // frame starts a frame, which stays black, and its difference frames are passed over
+  // until a key frame of this version comes.
+  if (header.key_frame && header.key.version >= 2) {
+    StartKeyFrame(display, header);
+    if (composition_) ClearUnset(unset_, display.DisplayPixels());
+    return composition_ != nullptr;
+  }
+  if (!header.key_frame && version_ >= 2) return composition_ != nullptr;
+
   if (!ConvertToHostOrder(packet, length)) return false;
   PacketView v;
   if (!ParsePacket(packet, length, &v)) return false;
@@ -33,13 +46,9 @@ bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t leng
   if (v.key_frame) {
     previous_completed_ = true;
     StartKeyFrame(display, v);
+    if (composition_) TakePalette(v.section(kSectionPalette));
   }
   if (!composition_) return false;
-  if (version_ >= 2) {
-    // Nothing of this version is applied: the frame stays black.
-    ClearUnset(unset_, display.DisplayPixels());
-    return true;
-  }
 
   if (const SectionSpan& s = v.section(kSectionRemoteControl)) {
     RemoteControlFields rc;
@@ -124,14 +133,14 @@ bool DesktopDecoder::Apply(FrameDisplay& display, uint8_t* packet, uint32_t leng
   return true;
 }
 
-void DesktopDecoder::StartKeyFrame(FrameDisplay& display, const PacketView& v) {
-  composition_ = display.BeginKeyFrame(v.key.screen_width, v.key.screen_height);
+void DesktopDecoder::StartKeyFrame(FrameDisplay& display, const PacketHeader& header) {
+  composition_ = display.BeginKeyFrame(header.key.screen_width, header.key.screen_height);
   width_ = composition_ ? composition_->width() : 0;
   height_ = composition_ ? composition_->height() : 0;
   bits_per_pixel_ = 16;
   std::memset(palette_, 0, sizeof(palette_));
-  version_ = v.key.version;
-  app_share_ = v.key.app_share == kAppShareOn;
+  version_ = header.key.version;
+  app_share_ = header.key.app_share == kAppShareOn;
   has_cursor_ = false;
   cursor_drawn_ = false;
   drawn_box_ = FramePoint{-1, -1};
@@ -139,15 +148,15 @@ void DesktopDecoder::StartKeyFrame(FrameDisplay& display, const PacketView& v) {
   tracker_.Reset();
   unset_.Clear();
   if (composition_) unset_.SetRect({0, 0, width_, height_});
-  if (!composition_ || version_ >= 2) return;
-  if (const SectionSpan& s = v.section(kSectionPalette)) {
-    const uint8_t* bgr;
-    uint16_t count;
-    if (ReadPalette(s, &bgr, &count))
-      for (uint16_t i = 0; i < count; ++i)
-        palette_[i] = uint32_t(bgr[3 * i]) | (uint32_t(bgr[3 * i + 1]) << 8) |
-                      (uint32_t(bgr[3 * i + 2]) << 16);
-  }
+}
+
+void DesktopDecoder::TakePalette(const SectionSpan& section) {
+  const uint8_t* bgr;
+  uint16_t count;
+  if (!section || !ReadPalette(section, &bgr, &count)) return;
+  for (uint16_t i = 0; i < count; ++i)
+    palette_[i] =
+        uint32_t(bgr[3 * i]) | (uint32_t(bgr[3 * i + 1]) << 8) | (uint32_t(bgr[3 * i + 2]) << 16);
 }
 
 void DesktopDecoder::TakeDepth(uint8_t format) {

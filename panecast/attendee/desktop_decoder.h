@@ -7,7 +7,8 @@
 // Packets come from the network: everything is read within the length given. A packet
 // that does not fit its length is dropped whole; a tile that does not decode, or does not
 // lie within the frame, is left out, as is a cursor bitmap that does not decode; nothing
-// is applied before the first key frame.
+// is applied before the first key frame. Of a later version's packets only the key frame's
+// header is read, so their framing cannot make them be refused before they are seen.
 //
 // Portable: the surfaces and everything that needs the system are the display's
 // (frame_display.h). Once the buffers have grown to the largest tile and the regions to
@@ -35,14 +36,18 @@ class DesktopDecoder {
   DesktopDecoder& operator=(const DesktopDecoder&) = delete;
 
   // Applies one packet or piece; it may be rewritten in place (byte order). False when
-  // the packet was dropped (malformed, or no key frame yet).
+  // the packet was dropped (malformed, or no key frame yet); those of a later version that
+  // are passed over, as the format asks, are not dropped.
   bool Apply(FrameDisplay& display, uint8_t* packet, uint32_t length);
 
   WindowTracker& tracker() { return tracker_; }
   int version() const { return version_; }
 
  private:
-  void StartKeyFrame(FrameDisplay& display, const PacketView& v);
+  // What every key frame does, whatever its version: surfaces of its size, the bitmap
+  // description, the cursors, the window tracker and the sharing mode start afresh.
+  void StartKeyFrame(FrameDisplay& display, const PacketHeader& header);
+  void TakePalette(const SectionSpan& section);
   // Tiles go onto `mirror` too when it is given.
   void ApplyTiles(const SectionSpan& tiles, PixelPicture* mirror);
   // Clears what `area` holds of unset_ on the composition and `mirror`, and forgets it.

@@ -27,6 +27,7 @@ inline void StoreU32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v >> 24);
 }
 
+inline uint16_t ByteSwap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
 inline uint32_t ByteSwap32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }

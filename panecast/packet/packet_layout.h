@@ -16,6 +16,11 @@
 //  17  u16  screen_width    key frames only
 //  19  u16  screen_height   key frames only
 //
+// A key frame of version 2 or more keeps these fields in their places but may frame the
+// rest as its version likes (a longer header, other sections, either byte order): a reader
+// takes only these fields from it, and passes over its sections and the packets after it
+// until a key frame of version 1 or less.
+//
 // Every section starts with u8 kind (its bit in section_mask) and u32 length (the whole
 // section including these 5 bytes). Sections stand in ascending kind order, each once.
 //

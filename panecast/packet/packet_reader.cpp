@@ -12,9 +12,16 @@ int BitIndex(uint8_t kind) {
   return i;
 }
 
+bool HostOrder(const uint8_t* packet) { return (packet[hdr::kFlags] & kFlagHostOrder) != 0; }
+
+uint16_t HeaderHalf(const uint8_t* packet, size_t offset) {
+  uint16_t v = LoadU16(packet + offset);
+  return HostOrder(packet) ? v : ByteSwap16(v);
+}
+
 uint32_t HeaderWord(const uint8_t* packet, size_t offset) {
   uint32_t v = LoadU32(packet + offset);
-  return (packet[hdr::kFlags] & kFlagHostOrder) ? v : ByteSwap32(v);
+  return HostOrder(packet) ? v : ByteSwap32(v);
 }
 
 }  // namespace
@@ -29,27 +36,36 @@ bool PacketIsKeyFrame(const uint8_t* packet) {
   return packet && (packet[hdr::kFlags] & kFlagKeyFrame) != 0;
 }
 
+bool ReadPacketHeader(const uint8_t* packet, size_t length, PacketHeader* out) {
+  if (!packet || length < kHeaderLength) return false;
+  PacketHeader h;
+  h.header_length = packet[hdr::kHeaderLength];
+  h.flags = packet[hdr::kFlags];
+  h.key_frame = (h.flags & kFlagKeyFrame) != 0;
+  if (h.header_length < (h.key_frame ? kKeyHeaderLength : kHeaderLength) ||
+      h.header_length > length)
+    return false;
+  h.frame_seq = HeaderWord(packet, hdr::kFrameSeq);
+  h.present_time = HeaderWord(packet, hdr::kPresentTime);
+  h.section_mask = packet[hdr::kSectionMask];
+  if (h.key_frame) {
+    h.key.version = HeaderHalf(packet, hdr::kVersion);
+    h.key.app_share = HeaderWord(packet, hdr::kAppShare);
+    h.key.screen_width = HeaderHalf(packet, hdr::kScreenWidth);
+    h.key.screen_height = HeaderHalf(packet, hdr::kScreenHeight);
+  }
+  *out = h;
+  return true;
+}
+
 const SectionSpan& PacketView::section(SectionKind kind) const { return sections[BitIndex(kind)]; }
 
 bool ParsePacket(const uint8_t* packet, size_t length, PacketView* v) {
   *v = PacketView();
-  if (!packet || length < kHeaderLength) return false;
-  v->flags = packet[hdr::kFlags];
+  if (!ReadPacketHeader(packet, length, v)) return false;
   if (!(v->flags & kFlagHostOrder)) return false;
-  v->header_length = packet[hdr::kHeaderLength];
-  v->key_frame = (v->flags & kFlagKeyFrame) != 0;
   if (v->header_length != (v->key_frame ? kKeyHeaderLength : kHeaderLength)) return false;
-  if (length < v->header_length) return false;
-  v->frame_seq = LoadU32(packet + hdr::kFrameSeq);
-  v->present_time = LoadU32(packet + hdr::kPresentTime);
-  v->section_mask = packet[hdr::kSectionMask];
   if (v->section_mask & ~kAllSections) return false;
-  if (v->key_frame) {
-    v->key.version = LoadU16(packet + hdr::kVersion);
-    v->key.app_share = LoadU32(packet + hdr::kAppShare);
-    v->key.screen_width = LoadU16(packet + hdr::kScreenWidth);
-    v->key.screen_height = LoadU16(packet + hdr::kScreenHeight);
-  }
   size_t pos = v->header_length;
   for (int i = 0; i < kSectionCount; ++i) {
     uint8_t kind = uint8_t(1u << i);

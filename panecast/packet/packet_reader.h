@@ -37,7 +37,8 @@ struct SectionSpan {
   }
 };
 
-struct PacketView {
+// The header fields in host form.
+struct PacketHeader {
   size_t header_length = 0;
   uint32_t frame_seq = 0;
   uint32_t present_time = 0;
@@ -45,15 +46,27 @@ struct PacketView {
   uint8_t section_mask = 0;
   bool key_frame = false;
   KeyFrameFields key;  // valid on key frames
+};
+
+// Reads the header in either byte order, leaving the packet as it is. These fields keep
+// their places in every version of the format, so a key frame framed for a later version
+// (a longer header, other sections, the other byte order) can still start a frame. False
+// unless `length` holds header_length bytes and header_length covers the 11 bytes every
+// packet has, and on a key frame the key-frame fields up to the screen size (21). The
+// section mask and the sections are not looked at.
+bool ReadPacketHeader(const uint8_t* packet, size_t length, PacketHeader* header);
+
+struct PacketView : PacketHeader {
   size_t total_length = 0;  // header plus the sections
   SectionSpan sections[kSectionCount];  // by bit position of the kind
 
   const SectionSpan& section(SectionKind kind) const;
 };
 
-// Walks the header and section_mask. False for a packet in the other byte order, a
-// header length that is neither 11 nor 21 or does not match KeyFrame, a section whose
-// kind byte differs from its bit, or a section reaching past `length`.
+// Walks the header and section_mask as this version frames them. False for a packet in
+// the other byte order, a header length that is neither 11 nor 21 or does not match
+// KeyFrame, an unknown section bit, a section whose kind byte differs from its bit, or a
+// section reaching past `length`.
 bool ParsePacket(const uint8_t* packet, size_t length, PacketView* view);
 
 struct RemoteControlFields {

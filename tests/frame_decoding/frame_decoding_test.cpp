@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -526,6 +527,113 @@ TEST(FrameDecodingTest, KeyFrameOfALaterVersionStopsEverythingUntilTheNextKeyFra
   ASSERT_TRUE(scene.Capture(true));
   ASSERT_TRUE(viewer.Receive(scene, Delivery::kWhole));
   EXPECT_EQ(viewer.decoder.version(), 1);
+  EXPECT_EQ(FirstDifference(viewer.display.composition(), scene.reference(), 32), "");
+}
+
+// A packet of a later version as that version might frame it: a header of
+// `header_length` bytes holding the fields every version keeps in their places (in the
+// chosen byte order), then `junk` bytes that this version cannot read.
+std::vector<uint8_t> LaterVersionPacket(bool key, bool host_order, uint8_t header_length,
+                                        uint8_t section_mask, uint16_t width, uint16_t height,
+                                        size_t junk) {
+  std::vector<uint8_t> p(size_t(std::max<uint8_t>(header_length, kKeyHeaderLength)) + junk, 0xA5);
+  const auto put16 = [&](size_t at, uint16_t v) { StoreU16(&p[at], host_order ? v : ByteSwap16(v)); };
+  const auto put32 = [&](size_t at, uint32_t v) { StoreU32(&p[at], host_order ? v : ByteSwap32(v)); };
+  p[hdr::kHeaderLength] = header_length;
+  put32(hdr::kFrameSeq, 900);
+  put32(hdr::kPresentTime, 5000);
+  p[hdr::kFlags] = uint8_t((key ? kFlagKeyFrame : 0) | (host_order ? kFlagHostOrder : 0));
+  p[hdr::kSectionMask] = section_mask;
+  if (key) {
+    put16(hdr::kVersion, 2);
+    put32(hdr::kAppShare, 0);
+    put16(hdr::kScreenWidth, width);
+    put16(hdr::kScreenHeight, height);
+  }
+  p.resize(size_t(header_length) + junk);
+  return p;
+}
+
+// However a later version frames its packets past the fields every version keeps, its key
+// frame starts a frame of its size that stays black, and nothing of it or of the packets
+// after it is applied until a key frame of this version.
+TEST(FrameDecodingTest, KeyFrameOfALaterVersionIsTakenWhateverItsFraming) {
+  struct Case {
+    const char* what;
+    bool host_order;
+    uint8_t header_length;
+    uint8_t section_mask;
+    size_t junk;
+    uint16_t width, height;
+  };
+  const Case cases[] = {
+      {"a longer header", true, 40, kSectionTiles, 0, 120, 80},
+      {"unknown section bits", true, 21, 0xC8, 30, 120, 80},
+      {"the other byte order", false, 21, kSectionTiles, 30, 160, 96},
+      {"sections named but not carried", true, 21, kAllSections, 0, 160, 96},
+  };
+  // Each case in a function of its own, so that a failed assertion ends only that case.
+  const auto check = [](const Case& c) {
+    SCOPED_TRACE(c.what);
+    ScenePresenter scene(160, 96, 32);
+    scene.windows() = Desktop();
+    Viewer viewer;
+    ASSERT_TRUE(scene.Capture());
+    ASSERT_TRUE(viewer.Receive(scene, Delivery::kWhole));
+    ASSERT_NE(viewer.display.composition().row(50)[50], 0u);
+
+    ASSERT_TRUE(viewer.Apply(LaterVersionPacket(true, c.host_order, c.header_length,
+                                                c.section_mask, c.width, c.height, c.junk)));
+    EXPECT_EQ(viewer.display.key_frames(), 2);
+    EXPECT_EQ(viewer.decoder.version(), 2);
+    ASSERT_TRUE(viewer.display.has_frame());
+    EXPECT_EQ(viewer.display.composition().width(), c.width);
+    EXPECT_EQ(viewer.display.composition().height(), c.height);
+    EXPECT_TRUE(BoxIs(viewer.display.composition(), {0, 0, c.width, c.height}, 0));
+    EXPECT_TRUE(BoxIs(viewer.display.display(), {0, 0, c.width, c.height}, 0));
+
+    // Difference frames after it, its own framing or this version's, are passed over.
+    EXPECT_TRUE(viewer.Apply(LaterVersionPacket(false, c.host_order, c.header_length,
+                                                c.section_mask, 0, 0, c.junk)));
+    ++scene.windows()[2].version;
+    ASSERT_TRUE(scene.Capture());
+    EXPECT_TRUE(viewer.Receive(scene, Delivery::kWhole));
+    EXPECT_TRUE(BoxIs(viewer.display.composition(), {0, 0, c.width, c.height}, 0));
+    EXPECT_EQ(viewer.display.key_frames(), 2);
+
+    ASSERT_TRUE(scene.Capture(true));
+    ASSERT_TRUE(viewer.Receive(scene, Delivery::kWhole));
+    EXPECT_EQ(viewer.decoder.version(), 1);
+    EXPECT_EQ(FirstDifference(viewer.display.composition(), scene.reference(), 32), "");
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// What a key frame needs of its header, a later version's too, must lie within the packet
+// and within its header length: a key frame without it is dropped and changes nothing.
+TEST(FrameDecodingTest, LaterVersionKeyFrameWithoutItsFieldsIsDropped) {
+  ScenePresenter scene(160, 96, 32);
+  scene.windows() = Desktop();
+  Viewer viewer;
+  ASSERT_TRUE(scene.Capture());
+  ASSERT_TRUE(viewer.Receive(scene, Delivery::kWhole));
+  std::vector<uint8_t> cut = LaterVersionPacket(true, true, 21, 0, 120, 80, 0);
+  cut.pop_back();
+  std::vector<uint8_t> overlong = LaterVersionPacket(true, false, 40, 0, 120, 80, 0);
+  overlong.pop_back();
+  const struct {
+    const char* what;
+    std::vector<uint8_t> packet;
+  } cases[] = {
+      {"cut inside the screen height", cut},
+      {"header short of the screen size", LaterVersionPacket(true, true, 19, 0, 120, 80, 10)},
+      {"header longer than the packet", overlong},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(viewer.Apply(c.packet)) << c.what;
+    EXPECT_EQ(viewer.display.key_frames(), 1) << c.what;
+    EXPECT_EQ(viewer.decoder.version(), 1) << c.what;
+  }
   EXPECT_EQ(FirstDifference(viewer.display.composition(), scene.reference(), 32), "");
 }
 

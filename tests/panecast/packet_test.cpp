@@ -398,6 +398,79 @@ TEST(PacketReaderTest, RefusesMalformedHeaders) {
   EXPECT_FALSE(ParsePacket(p.data(), p.size(), &v));
 }
 
+// The header of any version is read where every version keeps it, in either byte order,
+// and only as far as the packet and its own header length reach. Each case is an
+// exact-size copy, so that ASan reports a read past it.
+TEST(PacketReaderTest, HeaderReadsInEveryFramingThatHoldsItsFields) {
+  // A key frame of version 2, 640 x 480, sharing processes; `length` bytes of it are
+  // given, of which the header claims `header_length`.
+  struct Case {
+    const char* what;
+    bool host_order;
+    bool key;
+    uint8_t header_length;
+    size_t length;
+    bool read;
+  };
+  const Case cases[] = {
+      {"key frame, header alone", true, true, 21, 21, true},
+      {"key frame, longer header and more after it", true, true, 40, 64, true},
+      {"key frame, other byte order", false, true, 21, 30, true},
+      {"difference frame, longer header", true, false, 16, 16, true},
+      {"key frame cut inside the screen height", true, true, 21, 20, false},
+      {"key frame whose header stops short of the screen size", true, true, 19, 30, false},
+      {"header longer than the packet", true, true, 40, 39, false},
+      {"difference frame, header length short of 11", true, false, 10, 16, false},
+      {"cut inside the common fields", true, false, 11, 10, false},
+  };
+  for (const Case& c : cases) {
+    Bytes p(c.length, 0xEE);
+    const auto put16 = [&](size_t at, uint16_t v) {
+      if (at + 2 <= p.size()) StoreU16(&p[at], c.host_order ? v : ByteSwap16(v));
+    };
+    const auto put32 = [&](size_t at, uint32_t v) {
+      if (at + 4 <= p.size()) StoreU32(&p[at], c.host_order ? v : ByteSwap32(v));
+    };
+    if (!p.empty()) p[0] = c.header_length;
+    put32(hdr::kFrameSeq, 0x01020304);
+    put32(hdr::kPresentTime, 0x0A0B0C0D);
+    if (p.size() > hdr::kSectionMask) {
+      p[hdr::kFlags] = uint8_t((c.key ? kFlagKeyFrame : 0) | (c.host_order ? kFlagHostOrder : 0));
+      p[hdr::kSectionMask] = 0xFF;
+    }
+    if (c.key) {
+      put16(hdr::kVersion, 2);
+      put32(hdr::kAppShare, kAppShareOn);
+      put16(hdr::kScreenWidth, 640);
+      put16(hdr::kScreenHeight, 480);
+    }
+    const Bytes sent = p;
+    PacketHeader h;
+    h.frame_seq = 99;
+    if (ReadPacketHeader(p.data(), p.size(), &h) != c.read) {
+      ADD_FAILURE() << c.what << (c.read ? ": refused" : ": read");
+      continue;
+    }
+    EXPECT_EQ(p, sent) << c.what << ": the packet is left as it came";
+    if (!c.read) {
+      EXPECT_EQ(h.frame_seq, 99u) << c.what << ": untouched on refusal";
+      continue;
+    }
+    EXPECT_EQ(h.header_length, c.header_length) << c.what;
+    EXPECT_EQ(h.frame_seq, 0x01020304u) << c.what;
+    EXPECT_EQ(h.present_time, 0x0A0B0C0Du) << c.what;
+    EXPECT_EQ(h.key_frame, c.key) << c.what;
+    EXPECT_EQ(h.section_mask, 0xFF) << c.what;
+    if (!c.key) continue;
+    EXPECT_EQ(h.key.version, 2) << c.what;
+    EXPECT_EQ(h.key.app_share, kAppShareOn) << c.what;
+    EXPECT_EQ(h.key.screen_width, 640) << c.what;
+    EXPECT_EQ(h.key.screen_height, 480) << c.what;
+  }
+  PacketHeader h;
+  EXPECT_FALSE(ReadPacketHeader(nullptr, 21, &h));
+}
+
 // Builds big-endian packets byte by byte, independently of the writer.
 class BigEndian {
  public:
