@@ -175,15 +175,15 @@ PixelPicture* Attendee::DisplayPixels() {
 }
 
 bool Attendee::UseCursor(uint32_t id, FramePoint* hot_spot) {
-  HCURSOR cursor = cursor_cache_.Find(id);
-  if (!cursor) return false;
-  remote_cursor_ = cursor;
-  *hot_spot = HotSpotOf(cursor);
+  remote_cursor_ = cursor_cache_.Find(id);
+  if (!remote_cursor_) return false;
+  *hot_spot = HotSpotOf(remote_cursor_);
   return true;
 }
 
 bool Attendee::AddCursor(uint32_t id, FramePoint hot_spot, const DibImage& mask,
                          const DibImage* colour, FramePoint* made_hot_spot) {
+  remote_cursor_ = nullptr;
   if (!bitmap_description_) return false;
   WindowDc reference(display_window_);
   OwnedMemoryDc memory(CreateCompatibleDC(reference.get()));

@@ -232,9 +232,12 @@ void DesktopDecoder::ApplyCursor(FrameDisplay& display, const SectionSpan& secti
   CursorHead c;
   const uint8_t *mask_data, *colour_data;
   if (!ReadCursor(section, &c, &mask_data, &colour_data)) return;
+  // The identifier decides the shape: one known already is reused, an unknown one is made
+  // from the bitmaps the section carries. Without them there is no cursor to draw; the
+  // shape of the identifier before must not stand in for it.
   FramePoint hot_spot;
-  if (display.UseCursor(c.cursor_id, &hot_spot)) {
-    has_cursor_ = true;
+  has_cursor_ = display.UseCursor(c.cursor_id, &hot_spot);
+  if (has_cursor_) {
     hot_spot_ = hot_spot;
   } else if (c.flags & (kCursorHasMask | kCursorHasColour)) {
     TakeDepth(c.format);

@@ -67,10 +67,11 @@ class FrameDisplay {
   virtual bool ControlsPresenter() const = 0;
   // True when a split frame goes on screen once, after its last piece.
   virtual bool DrawAllOnce() const = 0;
-  // Makes the cursor shape known under `id` the remote cursor; false when there is none.
+  // Makes the cursor shape known under `id` the remote cursor; false when there is none,
+  // and then there is no remote cursor until one is made.
   virtual bool UseCursor(uint32_t id, FramePoint* hot_spot) = 0;
   // Makes a cursor from its mask (and colour, when given) bitmap, files it under `id` and
-  // makes it the remote cursor; false when it cannot be made.
+  // makes it the remote cursor; false when it cannot be made, leaving no remote cursor.
   virtual bool AddCursor(uint32_t id, FramePoint hot_spot, const DibImage& mask,
                          const DibImage* colour, FramePoint* made_hot_spot) = 0;
   virtual void Show(const FrameUpdate& update) = 0;

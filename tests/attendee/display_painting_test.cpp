@@ -358,4 +358,28 @@ TEST_F(DisplayPaintingTest, CursorOnlyPacketRepaintsTheOldAndTheNewCursorBox) {
             "");
 }
 
+// A cursor section naming an identifier the attendee has no shape for, and carrying none,
+// erases the cursor drawn before and draws nothing: not the shape before at the new place.
+TEST_F(DisplayPaintingTest, UnknownCursorWithoutAShapeErasesTheCursorAndDrawsNone) {
+  Show(KeyFrame(0, {}));
+  PacketMaker with_shape(1, nullptr);
+  with_shape.Cursor(7, {35, 43}, true);
+  Show(with_shape.Finish());
+  const RECT old_box = {30, 40, 94, 104};
+  const RECT old_cursor = {30, 40, 62, 72};
+  ASSERT_EQ(Differences([&](int x, int y) {
+              return Inside(old_cursor, x, y) ? kCursorRed : Picture(x, y);
+            }),
+            "");
+
+  Mark();
+  PacketMaker unknown(2, nullptr);
+  unknown.Cursor(8, {105, 93}, false);
+  Show(unknown.Finish());
+  EXPECT_EQ(Differences([&](int x, int y) {
+              return Inside(old_box, x, y) ? Picture(x, y) : kMarker;
+            }),
+            "");
+}
+
 }  // namespace

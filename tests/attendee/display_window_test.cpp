@@ -643,6 +643,14 @@ TEST_F(DisplayWindowTest, ControllerSeesThePresentersCursorShape) {
   EXPECT_TRUE(SetCursorMessage(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(GetCursor(), newer);
 
+  // An identifier with no shape leaves no presenter cursor, rather than the one before.
+  SetCursor(cross);
+  EXPECT_FALSE(attendee->UseCursor(78, &hot_spot));
+  EXPECT_EQ(attendee->remote_cursor(), nullptr);
+  EXPECT_FALSE(SetCursorMessage(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), cross);
+  ASSERT_TRUE(attendee->UseCursor(77, &hot_spot));
+
   // A key frame forgets the presenter's cursors.
   SetCursor(cross);
   ShowFrame(100, 60);

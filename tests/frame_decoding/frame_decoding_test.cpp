@@ -346,6 +346,60 @@ TEST(FrameDecodingTest, CursorRepaintsItsOldAndNewBoxOnly) {
   EXPECT_EQ(FirstDifference(viewer.display.display(), scene.reference(), 24), "");
 }
 
+// A cursor section names its shape by identifier. An identifier the attendee does not
+// know, without a shape that can be made, leaves no cursor drawn: the shape before must
+// not show at the new place.
+TEST(FrameDecodingTest, UnknownCursorWithoutAShapeIsNotDrawn) {
+  const uint8_t undecodable[] = {0x78, 0x9c, 0xEE, 0xEE, 0xEE, 0xEE};
+  struct Case {
+    const char* what;
+    uint8_t flags;
+  };
+  const Case cases[] = {
+      {"no shape", kCursorAlwaysSet},
+      {"a shape that does not decode", kCursorAlwaysSet | kCursorHasShape | kCursorHasMask},
+  };
+  // Each case in a function of its own, so that a failed assertion ends only that case.
+  const auto check = [&undecodable](const Case& c) {
+    SCOPED_TRACE(c.what);
+    ScenePresenter scene(320, 200, 24);
+    scene.windows() = Desktop();
+    scene.set_cursor(7, 100, 80);
+    Viewer viewer;
+    ASSERT_TRUE(scene.Capture());
+    ASSERT_TRUE(viewer.Receive(scene, Delivery::kWhole));
+    ASSERT_TRUE(BoxIs(viewer.display.display(), {95, 74, 159, 138}, MemoryDisplay::kCursorPixel));
+
+    GrowableBuffer buffer;
+    PacketWriter writer(buffer);
+    writer.Begin(1, 0, nullptr);
+    CursorHead head;
+    head.flags = c.flags;
+    head.cursor_id = 99;
+    head.x = 200;
+    head.y = 120;
+    if (c.flags & kCursorHasMask) {
+      head.mask_width = 32;
+      head.mask_height = 64;
+      head.mask_length = sizeof(undecodable);
+      head.format = FormatByte(24, kCodingZlib);
+    }
+    writer.AddCursor(head, undecodable, nullptr);
+    ASSERT_TRUE(writer.Finish());
+    ASSERT_TRUE(viewer.Apply(std::vector<uint8_t>(writer.data(), writer.data() + writer.size())));
+    EXPECT_EQ(FirstDifference(viewer.display.display(), scene.reference(), 24), "")
+        << "no cursor anywhere, the old one erased";
+
+    // The shape known under its identifier still comes back without bitmaps.
+    scene.set_cursor(7, 60, 60);
+    ASSERT_TRUE(scene.Capture());
+    ASSERT_EQ(scene.packet_size(), kHeaderLength + kCursorHeadSize);
+    ASSERT_TRUE(viewer.Receive(scene, Delivery::kWhole));
+    EXPECT_TRUE(BoxIs(viewer.display.display(), {55, 54, 119, 118}, MemoryDisplay::kCursorPixel));
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST(FrameDecodingTest, SharingSomeProcessesMasksTheRest) {
   ScenePresenter scene(320, 200, 32);
   std::vector<SceneWindow> windows = Desktop();
