@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the command parser, as DispatchRCCommand receives them from
-// the network, and checks that whatever it accepts builds back to the same bytes.
+// the network, and checks that whatever it accepts builds back to the bytes it took.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RcCommand c;
   if (!ParseRcCommand(command.data(), command.size(), &c)) return 0;
   uint8_t rebuilt[kRcMaxCommandSize];
+  // The command is read from the start of the input; what follows it is not its part.
   size_t length = BuildRcCommand(c, rebuilt, sizeof(rebuilt));
-  if (length != size) std::abort();
+  if (length == 0 || length != c.size() || length > size) std::abort();
   // Bytes a key command does not carry come back as 0; everything else must match.
-  for (size_t i = 0; i < size; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     bool ignored = c.kind == kRcKeyCommand && i >= 4 && i < 9;
     if (!ignored && rebuilt[i] != command[i]) std::abort();
   }

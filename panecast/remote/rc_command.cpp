@@ -26,7 +26,7 @@ bool RcCommand::IdEquals(const uint8_t* other, size_t other_length) const {
 }
 
 bool ParseRcCommand(const uint8_t* data, size_t length, RcCommand* out) {
-  if (!data || length > kRcMaxCommandSize) return false;
+  if (!data) return false;
   ByteCursor in(data, length);
   RcCommand c;
   c.kind = in.U8();
@@ -36,7 +36,7 @@ bool ParseRcCommand(const uint8_t* data, size_t length, RcCommand* out) {
   c.data = in.U16();
   c.id_length = in.U16();
   c.id = in.Bytes(c.id_length);
-  if (!in.ok() || in.remaining() != 0 || c.id_length > kRcMaxIdLength) return false;
+  if (!in.ok() || c.id_length > kRcMaxIdLength) return false;
   if (!KindCarriesMessage(c.kind, c.message)) return false;
   if (c.kind == kRcMouseCommand) {
     c.x = LoadU16(position);
@@ -49,7 +49,7 @@ bool ParseRcCommand(const uint8_t* data, size_t length, RcCommand* out) {
 }
 
 size_t BuildRcCommand(const RcCommand& command, uint8_t* out, size_t capacity) {
-  size_t length = kRcCommandHeaderSize + command.id_length;
+  const size_t length = command.size();
   if (command.id_length > kRcMaxIdLength || length > capacity) return 0;
   if (command.id_length && !command.id) return 0;
   bool mouse = command.kind == kRcMouseCommand;

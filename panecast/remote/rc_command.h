@@ -10,9 +10,9 @@
 //   offset 9  u16  n, length of the sender's id (at most 512)
 //   offset 11 n    the sender's id
 //
-// A command is accepted only when its length is exactly 11 + n: a short one would make
-// us read past what the client handed over, and trailing bytes mean the sender and we
-// disagree about the layout.
+// The command's own length is 11 + n. The length a client hands over may be longer, for
+// a client may pass its whole receive buffer: the bytes after the command are not read.
+// A length shorter than the command is refused, so nothing is read past it.
 #pragma once
 
 #include <cstddef>
@@ -61,12 +61,15 @@ struct RcCommand {
   uint16_t id_length = 0;
 
   int16_t wheel_delta() const { return int16_t(data); }
+  // The command's length on the wire.
+  size_t size() const { return kRcCommandHeaderSize + id_length; }
   bool IdEquals(const uint8_t* other, size_t other_length) const;
 };
 
-// Reads a command from exactly [data, data + length). False, with `out` untouched, for a
-// short or oversized command, an id over 512 bytes, an unknown kind, or a message the
-// kind does not carry. On success `out->id` points into `data`.
+// Reads the command at the start of [data, data + length); bytes after its size() are
+// left alone. False, with `out` untouched, for a command longer than `length`, an id over
+// 512 bytes, an unknown kind, or a message the kind does not carry. On success `out->id`
+// points into `data`.
 bool ParseRcCommand(const uint8_t* data, size_t length, RcCommand* out);
 
 // Writes `command` (its id included) to `out`, which holds `capacity` bytes. Returns the

@@ -110,6 +110,42 @@ TEST(RcCommandTest, BuilderRefusesWhatDoesNotFit) {
   EXPECT_EQ(BuildRcCommand(c, big.data(), big.size()), 0u);
 }
 
+// A client may hand over its whole receive buffer: the command at its start is read as
+// it stands, and the bytes after it are not taken for part of it.
+TEST(RcCommandTest, CommandAtTheStartOfALongerBufferIsReadAlone) {
+  Bytes id(512, 'i');
+  RcCommand longest = Mouse(kRcMouseWheel, 640, 480, uint16_t(-240));
+  longest.id = id.data();
+  longest.id_length = 512;
+  const struct {
+    const char* what;
+    RcCommand command;
+    size_t buffer;
+  } cases[] = {
+      {"one byte more", Mouse(kRcLeftDown, 10, 20), 15},
+      {"a receive buffer", Key(kRcKeyDown, 0x41), 4096},
+      {"the longest id in a receive buffer", longest, 4096},
+  };
+  for (const auto& c : cases) {
+    Bytes buffer(c.buffer, 0xEE);
+    const size_t size = BuildRcCommand(c.command, buffer.data(), buffer.size());
+    EXPECT_EQ(size, c.command.size()) << c.what;
+    RcCommand parsed;
+    if (!ParseRcCommand(buffer.data(), buffer.size(), &parsed)) {
+      ADD_FAILURE() << c.what << ": refused";
+      continue;
+    }
+    EXPECT_EQ(parsed.size(), size) << c.what;
+    EXPECT_EQ(parsed.kind, c.command.kind) << c.what;
+    EXPECT_EQ(parsed.message, c.command.message) << c.what;
+    EXPECT_EQ(parsed.x, c.command.x) << c.what;
+    EXPECT_EQ(parsed.y, c.command.y) << c.what;
+    EXPECT_EQ(parsed.data, c.command.data) << c.what;
+    EXPECT_EQ(parsed.virtual_key, c.command.virtual_key) << c.what;
+    EXPECT_TRUE(parsed.IdEquals(c.command.id, c.command.id_length)) << c.what;
+  }
+}
+
 // Every malformed command is refused before anything is read past its length. Each
 // case is an exact-size heap copy so that ASan reports any read beyond it.
 TEST(RcCommandTest, MalformedCommandsAreRefused) {
@@ -133,7 +169,6 @@ TEST(RcCommandTest, MalformedCommandsAreRefused) {
       {"empty", {}},
       {"header cut short", Bytes(good.begin(), good.begin() + 10)},
       {"id cut short", Bytes(good.begin(), good.end() - 1)},
-      {"trailing byte", [&] { Bytes b = good; b.push_back(0); return b; }()},
       {"id length past the end", with(9, 200)},
       {"id over 512 bytes", long_id},
       {"unknown kind", with(0, 3)},
@@ -150,6 +185,12 @@ TEST(RcCommandTest, MalformedCommandsAreRefused) {
     out.kind = 99;
     EXPECT_FALSE(ParseRcCommand(exact.get(), c.bytes.size(), &out)) << c.what;
     EXPECT_EQ(out.kind, 99) << c.what << ": untouched on refusal";
+  }
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[cut + 1]);
+    std::memcpy(exact.get(), good.data(), cut);
+    RcCommand out;
+    EXPECT_FALSE(ParseRcCommand(exact.get(), cut, &out)) << "cut to " << cut;
   }
   RcCommand out;
   EXPECT_FALSE(ParseRcCommand(nullptr, 11, &out));

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,14 +222,13 @@ TEST_F(RemoteControlTest, CommandsOutsideControlAreIgnored) {
   Send(Mouse(WM_MOUSEMOVE, 400, 400), nullptr, 0);
   Send(Key(WM_KEYDOWN, 'Z'), foreign, sizeof(foreign));
 
-  // A command cut short, or with a byte too many, is refused before it is read.
+  // A command cut short is refused before it is read.
   uint8_t bytes[64];
   RcCommand move = Mouse(WM_MOUSEMOVE, 400, 400);
   move.id = kController;
   move.id_length = sizeof(kController);
   size_t length = panecast::BuildRcCommand(move, bytes, sizeof(bytes));
   dll.DispatchRCCommand(bytes, uint32_t(length - 1));
-  dll.DispatchRCCommand(bytes, uint32_t(length + 1));
   dll.DispatchRCCommand(bytes, 5);
   dll.DispatchRCCommand(nullptr, uint32_t(length));
   PumpMessages(60);
@@ -243,6 +243,35 @@ TEST_F(RemoteControlTest, CommandsOutsideControlAreIgnored) {
   POINT p = CursorPosition();
   EXPECT_EQ(p.x, 5);
   EXPECT_EQ(p.y, 5);
+}
+
+// A client may hand over its whole receive buffer with the command at its start: the
+// command replays, and the bytes after it are no part of it.
+TEST_F(RemoteControlTest, CommandAtTheStartOfAReceiveBufferReplays) {
+  TargetWindow target(200, 150, 300, 200);
+  ASSERT_TRUE(Grant(1));
+  InputObserver observer;
+  std::vector<uint8_t> buffer(4096);
+  const auto dispatch = [&](RcCommand c) {
+    std::fill(buffer.begin(), buffer.end(), 0xEE);
+    c.id = kController;
+    c.id_length = sizeof(kController);
+    ASSERT_GT(panecast::BuildRcCommand(c, buffer.data(), buffer.size()), 0u);
+    dll.DispatchRCCommand(buffer.data(), uint32_t(buffer.size()));
+    PumpMessages(60);
+  };
+  dispatch(Mouse(WM_MOUSEMOVE, 300, 200));
+  POINT p = CursorPosition();
+  EXPECT_EQ(p.x, 300);
+  EXPECT_EQ(p.y, 200);
+  dispatch(Key(WM_KEYDOWN, 'Q'));
+  dispatch(Key(WM_KEYUP, 'Q'));
+  const auto& events = InputObserver::Events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].message, WPARAM(WM_MOUSEMOVE));
+  EXPECT_EQ(events[1].message, WPARAM(WM_KEYDOWN));
+  EXPECT_EQ(events[2].message, WPARAM(WM_KEYUP));
+  EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'Q'));
 }
 
 TEST_F(RemoteControlTest, LocalInputIsSwallowedWhileMarkedInputPasses) {
