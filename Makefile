@@ -7,7 +7,11 @@ BENCH    := $(BUILD)/bench
 JPEG     := $(BUILD)/deps/libjpeg-i686
 JOBS     ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
-FUZZ_SECONDS ?= 60
+# `make fuzz` runs each fuzz target FUZZ_SECONDS, FUZZ_JOBS targets at a time; `make test`
+# runs them all within about FUZZ_TEST_SECONDS.
+FUZZ_SECONDS      ?= 300
+FUZZ_TEST_SECONDS ?= 60
+FUZZ_JOBS         ?= $(shell nproc)
 
 .PHONY: all deps build native cross test test-native test-wine fuzz demo bench clean
 
@@ -33,7 +37,10 @@ cross: deps $(CROSS)/CMakeCache.txt
 build: native cross
 
 test: build
-	scripts/run-tests.sh $(BUILD) $(FUZZ_SECONDS)
+	FUZZ_JOBS=$(FUZZ_JOBS) scripts/run-tests.sh $(BUILD) $(FUZZ_TEST_SECONDS)
+
+fuzz: native
+	FUZZ_JOBS=$(FUZZ_JOBS) scripts/run-fuzzers.sh $(BUILD) $(FUZZ_SECONDS)
 
 demo: build
 	WINEPREFIX=$(abspath $(BUILD))/wineprefix PANECAST_SESSION_KEEPER=$(abspath $(CROSS))/bin/session_keeper.exe \

@@ -13,12 +13,13 @@ failed=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-# Adds a ctest run's "N tests failed out of M" to the totals.
+# Adds a run's "N tests failed out of M" (ctest) or "N failed out of M" (fuzz targets) to
+# the totals.
 count() {
   local line f t
-  line=$(grep -E 'tests? failed out of [0-9]+' "$log" | tail -n1)
-  f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
-  t=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/')
+  line=$(grep -E '[0-9]+ [a-z ]*failed out of [0-9]+' "$log" | tail -n1)
+  f=$(echo "$line" | sed -E 's/.*[^0-9]([0-9]+) [a-z ]*failed out of ([0-9]+).*/\1/')
+  t=$(echo "$line" | sed -E 's/.*[^0-9]([0-9]+) [a-z ]*failed out of ([0-9]+).*/\2/')
   if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
   passed=$((passed + t - f))
   failed=$((failed + f))
@@ -35,27 +36,10 @@ PANECAST_SESSION_KEEPER="$build/win32/bin/session_keeper.exe" "$top/scripts/wine
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 count
 
-fuzzers=$(find "$build/native/bin" -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x 2>/dev/null | sort)
-if [ -n "$fuzzers" ]; then
-  echo "== fuzz targets, ${fuzz_seconds}s in all"
-  count=$(echo "$fuzzers" | wc -l)
-  each=$(( fuzz_seconds / count )); [ "$each" -ge 5 ] || each=5
-  for f in $fuzzers; do
-    name=$(basename "$f")
-    corpus="$build/fuzz-corpus/$name"
-    mkdir -p "$corpus"
-    seeds="$top/fuzz/seeds/${name#fuzz_}"
-    [ -d "$seeds" ] || seeds=""
-    if "$f" -max_total_time="$each" -print_final_stats=1 "$corpus" $seeds >"$build/$name.log" 2>&1; then
-      runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$name.log" | grep -o '[0-9]*$')
-      echo "$name: ${runs:-?} executions, 0 crashes"
-      passed=$((passed + 1))
-    else
-      echo "$name: FAILED (see $build/$name.log)"; tail -n 30 "$build/$name.log"; status=1
-      failed=$((failed + 1))
-    fi
-  done
-fi
+echo "== fuzz targets, about ${fuzz_seconds}s in all"
+"$top/scripts/run-fuzzers.sh" --in-all "$build" "$fuzz_seconds" 2>&1 | tee "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count
 [ $failed -eq 0 ] || status=1
 echo "== all tests (ctest cases and fuzz targets)"
 echo "$passed passed, $failed failed"
