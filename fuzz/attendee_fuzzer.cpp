@@ -19,9 +19,10 @@
 #include "memory_display.h"
 
 namespace {
-// Larger frames get no surfaces, as when the system cannot provide them; a full HD
-// screen still fits.
-constexpr int kLargestFrameSide = 2048;
+// Larger frames get no surfaces, as when the system cannot provide them. Bands are a
+// sixteenth of the height whatever the size, so small frames reach every path while a
+// key frame costs little to clear.
+constexpr int kLargestFrameSide = 512;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
