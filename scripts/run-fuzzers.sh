@@ -25,8 +25,8 @@ if [ $# -ne 2 ]; then
 fi
 build=$(cd "$1" && pwd) || exit 2
 seconds=$2
-jobs=${FUZZ_JOBS:-$(nproc)}
-[ "$jobs" -ge 1 ] || jobs=1
+side_by_side=${FUZZ_JOBS:-$(nproc)}
+[ "$side_by_side" -ge 1 ] || side_by_side=1
 
 targets=$(find "$build/native/bin" -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x 2>/dev/null | sort)
 if [ -z "$targets" ]; then
@@ -37,7 +37,7 @@ count=$(echo "$targets" | wc -l)
 each=$seconds
 if $in_all; then
   # Targets that run side by side share the time between them.
-  each=$(( seconds * jobs / count ))
+  each=$(( seconds * side_by_side / count ))
   [ "$each" -ge 5 ] || each=5
 fi
 logs="$build/fuzz-logs"
@@ -84,9 +84,9 @@ run_target() {
     "${rate:-?}" "${cov:-?}" "${ft:-?}" "$outcome"
 }
 
-echo "$count fuzz targets, ${each}s each, $jobs at a time"
+echo "$count fuzz targets, ${each}s each, $side_by_side at a time"
 for exe in $targets; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  while [ "$(jobs -rp | wc -l)" -ge "$side_by_side" ]; do wait -n; done
   run_target "$exe" &
 done
 wait
