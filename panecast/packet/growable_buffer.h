@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "packet/failure_points.h"
+
 namespace panecast {
 
 class GrowableBuffer {
@@ -25,6 +27,7 @@ class GrowableBuffer {
 
   // Makes room for `extra` more bytes after size(); false when memory is exhausted.
   bool Reserve(size_t extra) {
+    if (FailureRequested(FailurePoint::kRoom)) return false;
     if (extra <= capacity_ - size_) return true;
     if (extra > SIZE_MAX - size_ - step_) return false;
     size_t wanted = size_ + extra;

@@ -164,12 +164,12 @@ uint8_t* PacketWriter::BeginTile(const TileHeader& h, size_t max_data) {
 }
 
 void PacketWriter::EndTile(size_t data_length) {
+  // Within the room BeginTile reserved, so the buffer takes it without growing.
   if (!ok_ || !tile_open_ || data_length > UINT32_MAX ||
-      data_length > buf_.capacity() - buf_.size()) {
+      data_length > buf_.capacity() - buf_.size() || !buf_.Extend(data_length)) {
     ok_ = false;
     return;
   }
-  buf_.Extend(data_length);  // within the room BeginTile reserved
   StoreU32(buf_.data() + tile_start_ + 10, uint32_t(data_length));
   tile_open_ = false;
   BumpCount(5, tiles_);

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "packet/failure_points.h"
 #include "packet/jpeg_error_trap.h"
 #include "packet/tile_decoder.h"
 
@@ -104,7 +105,7 @@ size_t TileEncoder::CodedBound(TileCoding coding, int width, int height, int bit
 size_t TileEncoder::Encode(TileCoding coding, const uint8_t* pixels, int width, int height,
                            int bits_per_pixel, uint8_t* out, size_t capacity) {
   size_t raw = DecodedTileSize(width, height, bits_per_pixel);
-  if (raw == 0 || !pixels || !out) return 0;
+  if (raw == 0 || !pixels || !out || FailureRequested(FailurePoint::kCoding)) return 0;
   switch (coding) {
     case kCodingXorZlib:
     case kCodingZlib:

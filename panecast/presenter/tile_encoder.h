@@ -51,7 +51,7 @@ class TileEncoder {
 
   // Codes w x h pixels at `bits_per_pixel` into [out, out + capacity); returns the coded
   // length, or 0 when the image cannot be coded (unknown coding or depth, JPEG of other
-  // than 24 bits) or the room runs out. Never writes past out + capacity.
+  // than 24 bits), the room runs out or the coder fails. Never writes past out + capacity.
   size_t Encode(TileCoding coding, const uint8_t* pixels, int width, int height,
                 int bits_per_pixel, uint8_t* out, size_t capacity);
 

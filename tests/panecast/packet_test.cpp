@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "failure_injection.h"
 #include "packet/byte_io.h"
 #include "packet/packet_reader.h"
 #include "packet/packet_writer.h"
@@ -21,8 +22,9 @@ const uint8_t kMask[] = {0xAA, 0xBB, 0xCC, 0xDD};
 const uint8_t kColour[] = {1, 2, 3, 4, 5, 6};
 const ShapeRect kShape[] = {{-5, 10, 100, 40}, {0, 40, 90, 300}};
 
-// A key frame with every section, as the presenter writes one.
-Bytes FullKeyFrame(GrowableBuffer& buf) {
+// A key frame with every section, as the presenter writes one. `whole` receives what
+// Finish() says; without it the packet must be whole.
+Bytes FullKeyFrame(GrowableBuffer& buf, bool* whole = nullptr) {
   PacketWriter w(buf);
   KeyFrameFields key;
   key.app_share = kAppShareOn;
@@ -41,10 +43,10 @@ Bytes FullKeyFrame(GrowableBuffer& buf) {
   w.AddRegionRecord(0x2222, 100, 300, kShape, 2);
   w.BeginTiles();
   TileHeader t{0, FormatByte(16, kCodingXorZlib), 0, 0, 64, 48, 0};
-  std::memcpy(w.BeginTile(t, 100), kTileA, sizeof(kTileA));
+  if (uint8_t* room = w.BeginTile(t, 100)) std::memcpy(room, kTileA, sizeof(kTileA));
   w.EndTile(sizeof(kTileA));
   t = TileHeader{3, FormatByte(24, kCodingJpeg), 128, 144, 16, 8, 0};
-  std::memcpy(w.BeginTile(t, sizeof(kTileB)), kTileB, sizeof(kTileB));
+  if (uint8_t* room = w.BeginTile(t, sizeof(kTileB))) std::memcpy(room, kTileB, sizeof(kTileB));
   w.EndTile(sizeof(kTileB));
   w.AddCacheEntry(0x1111, kCacheWholeVisible);
   w.AddCacheEntry(0x2222, kCacheChangedPart);
@@ -63,7 +65,11 @@ Bytes FullKeyFrame(GrowableBuffer& buf) {
   c.colour_length = sizeof(kColour);
   c.format = FormatByte(16, kCodingZlib);
   w.AddCursor(c, kMask, kColour);
-  EXPECT_TRUE(w.Finish());
+  const bool finished = w.Finish();
+  if (whole)
+    *whole = finished;
+  else
+    EXPECT_TRUE(finished);
   return Copy(w);
 }
 
@@ -190,6 +196,29 @@ TEST(PacketWriterTest, CancelledTileLeavesNoTrace) {
   ASSERT_TRUE(w.Finish());
   EXPECT_EQ(w.size(), 11u + 7 + 14 + 3);
   EXPECT_EQ(LoadU16(w.data() + 11 + 5), 1);
+}
+
+// The presenter hands out nothing from a writer that failed: whichever reservation
+// memory refuses, in whichever section, the packet is not whole.
+TEST(PacketWriterTest, AnyReservationRefusedFailsThePacket) {
+  GrowableBuffer reference_buffer;
+  const Bytes whole_packet = FullKeyFrame(reference_buffer);
+  int refused = 0;
+  for (int nth = 0;; ++nth) {
+    GrowableBuffer buf;
+    panecast_test::FailureInjection failing(FailurePoint::kRoom, nth);
+    bool whole = false;
+    const Bytes packet = FullKeyFrame(buf, &whole);
+    if (!failing.fired()) {
+      EXPECT_TRUE(whole);
+      EXPECT_EQ(packet, whole_packet);
+      break;
+    }
+    EXPECT_FALSE(whole) << "reservation " << nth;
+    ++refused;
+  }
+  // Header, every section head and item, tile room and cursor bitmaps.
+  EXPECT_GE(refused, 15);
 }
 
 TEST(PacketWriterTest, BufferGrowsInMegabyteStepsAndIsReused) {
