@@ -51,8 +51,9 @@ void WindowTracker::PredictMoves(Picture& picture, int w, int h, TrackerSide sid
   const bool keep_backup = side == TrackerSide::kPresenter;
   if (keep_backup && (!backup_ || backup_->width() != w || backup_->height() != h))
     backup_ = picture.MakeCompanion(w, h, true);
-  // Without a backup the prediction could not be undone, so nothing is predicted.
-  if (!has_previous_ || (keep_backup && !backup_) || SameLayout(current_, previous_)) return;
+  // Without a backup the presenter still predicts, as the attendees will; only an undo
+  // is then out of reach (UndoPrediction says so).
+  if (!has_previous_ || SameLayout(current_, previous_)) return;
 
   previous_index_.Build(previous_);
   cache_index_.Clear();
@@ -98,7 +99,7 @@ void WindowTracker::PredictMoves(Picture& picture, int w, int h, TrackerSide sid
     if (entry.width != r.width || entry.height != r.height || !source.picture) continue;
     CompleteForReading(source, picture);
     for (const ScreenRect& rc : area_) {
-      if (keep_backup) backup_->Copy(rc, picture, rc.left, rc.top);
+      if (keep_backup && backup_) backup_->Copy(rc, picture, rc.left, rc.top);
       TakeCachedPixelsUnder(picture, rc);
       picture.Copy(rc, *source.picture, rc.left - r.left, rc.top - r.top);
     }
@@ -106,10 +107,12 @@ void WindowTracker::PredictMoves(Picture& picture, int w, int h, TrackerSide sid
   }
 }
 
-void WindowTracker::UndoPrediction(Picture& picture) {
+bool WindowTracker::UndoPrediction(Picture& picture) {
+  const bool undone = backup_ || restored_.empty();
   if (backup_)
     for (const ScreenRect& rc : restored_) picture.Copy(rc, *backup_, rc.left, rc.top);
   restored_.Clear();
+  return undone;
 }
 
 void WindowTracker::TakeUntaken(CacheEntry::Slot& slot, Picture& picture,
@@ -153,9 +156,10 @@ void WindowTracker::TakeCachedPixelsUnder(Picture& picture, const ScreenRect& ar
     for (CacheEntry::Slot& slot : entry.slots) TakeUntaken(slot, picture, &area);
 }
 
-void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
+bool WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
                                 TrackerSide side) {
   const bool presenter = side == TrackerSide::kPresenter;
+  bool pictures_made = true;
   const uint64_t budget = std::min(kCacheScreens * uint64_t(w) * uint64_t(h), kMaxCachedPixels);
   uint64_t cache_pixels = 0;
   cache_index_.Clear();
@@ -200,6 +204,7 @@ void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, i
           // The attendee takes most of a picture only when due, if ever: it is left
           // uncleared, and cleared where nothing wrote it when it is first read.
           cached.picture = picture.MakeCompanion(r.width, r.height, presenter);
+          pictures_made &= cached.picture != nullptr;
           cache_pixels += PixelsOf(cached);
           if (cached.picture && !presenter) cached.unset.SetRect({0, 0, r.width, r.height});
         }
@@ -247,6 +252,7 @@ void WindowTracker::UpdateCache(Picture& picture, const ScreenRegion& changed, i
   cache_.erase(std::remove_if(cache_.begin(), cache_.end(),
                               [](const CacheEntry& e) { return !e.seen; }),
                cache_.end());
+  return pictures_made;
 }
 
 }  // namespace panecast

@@ -21,19 +21,22 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
   return TRUE;
 }
 
+enum class WindowRegion { kNone, kRead, kUnreadable };
+
 // The window's region, when it has one, in screen coordinates and cut to `rect` (its
-// window rectangle). False for a window without a region.
-bool ReadWindowRegion(HWND window, const RECT& rect, HRGN scratch, RegionRectangles& reader,
-                      ScreenRegion* out) {
-  if (GetWindowRgn(window, scratch) == ERROR) return false;
+// window rectangle).
+WindowRegion ReadWindowRegion(HWND window, const RECT& rect, HRGN scratch,
+                              RegionRectangles& reader, ScreenRegion* out) {
+  if (GetWindowRgn(window, scratch) == ERROR) return WindowRegion::kNone;
   OffsetRgn(scratch, rect.left, rect.top);
   size_t count = 0;
   const RECT* rects = reader.Read(scratch, &count);
+  if (!rects) return WindowRegion::kUnreadable;
   // The system's region data is already in band form, so this takes it as it stands.
   static_assert(sizeof(RECT) == sizeof(ScreenRect), "RECT and ScreenRect share a layout");
-  out->SetRects(reinterpret_cast<const ScreenRect*>(rects), rects ? count : 0);
+  out->SetRects(reinterpret_cast<const ScreenRect*>(rects), count);
   out->IntersectRect({rect.left, rect.top, rect.right, rect.bottom});
-  return true;
+  return WindowRegion::kRead;
 }
 
 }  // namespace
@@ -51,7 +54,10 @@ bool WindowTracker::Enumerate() {
     RECT rect;
     if (!GetWindowRect(window, &rect)) continue;
     uint32_t rect_count = 0;
-    if (ReadWindowRegion(window, rect, scratch.get(), reader, &shape_)) {
+    const WindowRegion region = ReadWindowRegion(window, rect, scratch.get(), reader, &shape_);
+    // Taken as its rectangle, a shaped window would hide what lies around its shape.
+    if (region == WindowRegion::kUnreadable) return false;
+    if (region == WindowRegion::kRead) {
       // A window region that leaves nothing of the window shows nothing and hides
       // nothing; stored without rectangles it would count as its whole rectangle.
       if (shape_.empty()) continue;
@@ -90,7 +96,9 @@ bool WindowTracker::LiveVisibleRegion(uint32_t top, uint32_t window, const Windo
   }
   OwnedRegion scratch(CreateRectRgn(0, 0, 0, 0));
   RegionRectangles reader;
-  if (!ReadWindowRegion(WindowOf(window), rect, scratch.get(), reader, out))
+  // A region that cannot be read marks the whole rectangle: too much is sent, never too
+  // little.
+  if (ReadWindowRegion(WindowOf(window), rect, scratch.get(), reader, out) != WindowRegion::kRead)
     out->SetRect({rect.left, rect.top, rect.right, rect.bottom});
   out->Subtract(above_);
   return ClipToScreen(out, w, h);

@@ -69,6 +69,8 @@ class WindowTracker {
 
   // Windows build: takes the current list from the system: visible top-level windows in
   // Z order, leaving out WS_EX_TRANSPARENT windows and those whose rectangle cannot be read.
+  // False when the list cannot be taken whole: memory ran out, or a window's region could
+  // not be read.
   bool Enumerate();
   // Makes a copy of `list` the current list.
   bool SetCurrent(const WindowList& list);
@@ -109,15 +111,18 @@ class WindowTracker {
   // slot or were uncovered into `picture`. The presenter's side keeps what they covered
   // for UndoPrediction; an attendee never takes a frame back, so its side does not.
   void PredictMoves(Picture& picture, int w, int h, TrackerSide side);
-  // Presenter: puts back what the last prediction painted over.
-  void UndoPrediction(Picture& picture);
+  // Presenter: puts back what the last prediction painted over. False when that cannot
+  // be done: the backup picture could not be had, and `picture` keeps the prediction.
+  bool UndoPrediction(Picture& picture);
   // The area the last prediction painted.
   const ScreenRegion& predicted() const { return restored_; }
   // Refreshes the cache pictures from `picture` after a frame's tiles were applied.
   // Presenter: decides each window's cache action and copies at once; attendee: follows
   // the actions set by ApplyCacheSection and clears them, and notes what to copy, which
-  // is taken only when due (TakeCachedPixelsUnder, PredictMoves).
-  void UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
+  // is taken only when due (TakeCachedPixelsUnder, PredictMoves). False when a cache
+  // picture within the budget could not be made: the other side, which makes it, would
+  // then predict what this side cannot.
+  bool UpdateCache(Picture& picture, const ScreenRegion& changed, int w, int h,
                    TrackerSide side);
   // Attendee: copies into the cache pictures what they have yet to take from `area` of
   // `picture`; called before painting there by other means than PredictMoves.
