@@ -19,7 +19,8 @@ namespace panecast {
 uint32_t CountPieces(const uint8_t* packet, size_t length);
 
 // Builds piece `index` of the packet into `out`. False, with `out` untouched, for a
-// packet without tiles, a malformed packet or an index past the last group.
+// packet without tiles, a malformed packet or an index past the last group; false too
+// when `out` cannot take the piece.
 bool BuildPiece(const uint8_t* packet, size_t length, uint32_t index, GrowableBuffer& out);
 
 }  // namespace panecast

@@ -10,7 +10,7 @@ bool Presenter::SetDepth(uint32_t bits) {
   uint16_t depth = uint16_t(bits);
   if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return false;
   depth_ = depth;
-  restart_ = true;
+  RequestKeyFrame();
   return true;
 }
 
@@ -19,7 +19,7 @@ void Presenter::SetSharedProcesses(const uint32_t* ids, uint32_t count) {
     shared_processes_.assign(ids, ids + count);
   else
     shared_processes_.clear();
-  restart_ = true;
+  RequestKeyFrame();
 }
 
 bool Presenter::RecordRemoteControl(uint8_t state, const uint8_t* id, uint32_t id_length) {
@@ -40,7 +40,11 @@ bool Presenter::RetrievePiece(const uint8_t* packet, uint32_t buffer_size, uint3
   // Our own packet is bounded by its real size; anything else by what the client says.
   const GrowableBuffer& own = capture_.packet();
   size_t length = packet == own.data() ? own.size() : buffer_size;
-  if (!BuildPiece(packet, length, index, pieces_)) return false;
+  if (!BuildPiece(packet, length, index, pieces_)) {
+    // A piece of a packet that has it, not built: memory ran out.
+    if (index < CountPieces(packet, length)) RequestKeyFrame();
+    return false;
+  }
   if (index > 0) capture_.AdvanceFrameSeq();
   *piece = pieces_.data();
   *piece_length = uint32_t(pieces_.size());

@@ -44,12 +44,16 @@ class Presenter {
   }
   // Builds piece `index` of a packet this presenter captured; a piece after the first
   // takes a sequence number of its own. False for a packet without tiles or an index
-  // past its last band.
+  // past its last band, and when the piece cannot be built: the attendees then miss part
+  // of the frame, so the next capture is a key frame.
   bool RetrievePiece(const uint8_t* packet, uint32_t buffer_size, uint32_t index,
                      const uint8_t** piece, uint32_t* piece_length);
   ScreenCapture& capture() { return capture_; }
 
   bool restart_pending() const { return restart_; }
+  // Makes the next capture a key frame: after a change of settings, and whenever the
+  // attendees may no longer hold the picture the presenter assumes they hold.
+  void RequestKeyFrame() { restart_ = true; }
   // The next capture makes a key frame and clears the flag.
   bool TakeRestart() {
     bool r = restart_;

@@ -45,10 +45,8 @@ bool ScreenCapture::SetUpKeyFrame(Presenter& settings) {
   tracker_.Reset();
   tracker_.SetSharedProcesses(settings.shared_processes().data(),
                               settings.shared_processes().size());
-  tracker_.Enumerate();
   changed_.SetRect({0, 0, w, h});
-  sent_rc_state_ = RC_IDLE;
-  return true;
+  return tracker_.Enumerate();
 }
 
 void ScreenCapture::UpdateFocusRegion() {
@@ -148,17 +146,17 @@ bool ScreenCapture::ForegroundUnchanged() {
          now.bottom - now.top == r.height;
 }
 
-void ScreenCapture::WriteRemoteControl(Presenter& p) {
-  uint8_t id_area[512] = {};
-  std::memcpy(id_area, p.controller_id(), p.controller_id_length());
-  if (p.remote_state() == sent_rc_state_ && std::memcmp(id_area, sent_rc_id_, sizeof(id_area)) == 0)
-    return;
+void ScreenCapture::WriteRemoteControl(Presenter& p, bool key) {
+  std::memset(rc_id_area_, 0, sizeof(rc_id_area_));
+  std::memcpy(rc_id_area_, p.controller_id(), p.controller_id_length());
+  const bool held = p.remote_state() == sent_rc_state_ &&
+                    std::memcmp(rc_id_area_, sent_rc_id_, sizeof(rc_id_area_)) == 0;
+  // A key frame repeats every state but idle, for attendees that join late.
+  if (held && !(key && p.remote_state() != RC_IDLE)) return;
   writer_.AddRemoteControl(p.remote_state(), p.controller_id(), p.controller_id_length());
-  sent_rc_state_ = p.remote_state();
-  std::memcpy(sent_rc_id_, id_area, sizeof(id_area));
 }
 
-uint32_t ScreenCapture::WriteTiles(Presenter& p) {
+bool ScreenCapture::WriteTiles(Presenter& p, uint32_t* band_count) {
   const int w = screen_.width(), h = screen_.height();
   const int band_height = std::max(1, h / kBands);
   const int depth = p.depth();
@@ -166,14 +164,14 @@ uint32_t ScreenCapture::WriteTiles(Presenter& p) {
   const bool by_xor = depth >= 16 && mode == kModeXorZlib;
   const uint8_t format = TileFormatFor(depth, mode);
   HDC screen = screen_.screen(), reference = screen_.reference_dc(), tile_dc = tile_context_.dc();
-  uint32_t bands = 0;
+  *band_count = 0;
   bool section_open = false;
   for (int b = 0; b * band_height < h; ++b) {
     // The 17th band of a height that is no multiple of 16 takes the rows left over.
     const int bottom = (b + 1) * band_height >= h || b + 1 > kBands ? h : (b + 1) * band_height;
     band_.CopyFrom(changed_);
     if (!band_.IntersectRect({0, b * band_height, w, bottom})) continue;
-    ++bands;
+    ++*band_count;
     if (!section_open) {
       writer_.BeginTiles();
       section_open = true;
@@ -181,7 +179,7 @@ uint32_t ScreenCapture::WriteTiles(Presenter& p) {
     for (const ScreenRect& r : band_) {
       const int x = r.left, y = r.top, tw = r.right - r.left, th = r.bottom - r.top;
       OwnedBitmap bitmap(CreateCompatibleBitmap(screen, tw, th));
-      if (!bitmap) continue;
+      if (!bitmap) return false;
       {
         SelectedObject selected(tile_dc, bitmap.get());
         BitBlt(tile_dc, 0, 0, tw, th, screen, x, y, SRCCOPY);
@@ -192,18 +190,20 @@ uint32_t ScreenCapture::WriteTiles(Presenter& p) {
           BitBlt(reference, x, y, tw, th, tile_dc, 0, 0, SRCCOPY);
         }
       }
+      // The reference image holds the tile already: a tile that cannot follow it into
+      // the packet fails the frame.
       const uint8_t* pixels = tile_context_.ReadPixels(bitmap.get(), tw, th, depth);
-      if (!pixels) continue;
+      if (!pixels) return false;
       TileHeader header{uint8_t(b), format, uint16_t(x), uint16_t(y), uint16_t(tw), uint16_t(th), 0};
-      encoder_.AppendTile(writer_, header, pixels);
+      if (!encoder_.AppendTile(writer_, header, pixels)) return false;
     }
   }
-  return bands;
+  return true;
 }
 
-void ScreenCapture::WriteCursor(Presenter& p) {
+bool ScreenCapture::WriteCursor(Presenter& p) {
   POINT pos;
-  if (!GetCursorPos(&pos)) return;
+  if (!GetCursorPos(&pos)) return true;
   HCURSOR cursor = last_cursor_;
   if (pos.x != last_cursor_pos_.x || pos.y != last_cursor_pos_.y) {
     HWND under = WindowFromPoint(pos);
@@ -216,7 +216,8 @@ void ScreenCapture::WriteCursor(Presenter& p) {
       AttachThreadInput(self, thread, FALSE);
     }
   }
-  if (cursor == last_cursor_ && pos.x == last_cursor_pos_.x && pos.y == last_cursor_pos_.y) return;
+  if (cursor == last_cursor_ && pos.x == last_cursor_pos_.x && pos.y == last_cursor_pos_.y)
+    return true;
   last_cursor_ = cursor;
   last_cursor_pos_ = pos;
 
@@ -228,22 +229,39 @@ void ScreenCapture::WriteCursor(Presenter& p) {
   head.format = CursorFormatFor(p.depth(), p.compression_mode());
   if (std::find(sent_cursors_.begin(), sent_cursors_.end(), cursor) != sent_cursors_.end()) {
     writer_.AddCursor(head, nullptr, nullptr);
-    return;
+    return true;
   }
-  if (!cursor_coder_.Code(cursor, p.depth(), p.compression_mode(), tile_context_, encoder_, &head))
-    return;
-  writer_.AddCursor(head, cursor_coder_.mask(), cursor_coder_.colour());
-  sent_cursors_.push_back(cursor);
+  switch (cursor_coder_.Code(cursor, p.depth(), p.compression_mode(), tile_context_, encoder_,
+                             &head)) {
+    case CursorShapeCoder::Result::kCoded:
+      writer_.AddCursor(head, cursor_coder_.mask(), cursor_coder_.colour());
+      sent_cursors_.push_back(cursor);
+      return true;
+    case CursorShapeCoder::Result::kNotSendable:
+      return true;  // nothing is written for this cursor
+    case CursorShapeCoder::Result::kFailed:
+      break;
+  }
+  // The cursor is taken as the attendees' now, yet they keep the one before: the frame
+  // fails.
+  return false;
+}
+
+bool ScreenCapture::Fail(Presenter& p) {
+  p.RequestKeyFrame();
+  return false;
 }
 
 bool ScreenCapture::Capture(Presenter& p, bool force_key, CaptureResult* result) {
   if (frame_seq_ == 0) start_tick_ = Now();
   UpdateFocusRegion();
   const bool key = force_key || DecideKeyFrame(p);
-  if (key && !SetUpKeyFrame(p)) return false;
+  if (key && !SetUpKeyFrame(p)) return Fail(p);
   GdiPicture reference(screen_.reference_dc());
   if (!key) {
-    tracker_.Enumerate();
+    // Nothing the attendees hold has been touched yet: without a whole list the frame is
+    // simply given up.
+    if (!tracker_.Enumerate()) return false;
     tracker_.PredictMoves(reference, screen_.width(), screen_.height(), TrackerSide::kPresenter);
     DetectChanges(rows_.Next());
   }
@@ -253,28 +271,36 @@ bool ScreenCapture::Capture(Presenter& p, bool force_key, CaptureResult* result)
     changed_.Intersect(work_);
   }
   if (!key && !ForegroundUnchanged()) {
-    tracker_.UndoPrediction(reference);
+    if (!tracker_.UndoPrediction(reference)) return Fail(p);
     return false;
   }
 
+  // From here on the reference image, the tracker and the cursor memory move on to what
+  // this packet gives the attendees: whatever keeps it from going out whole fails the
+  // frame, and the next capture starts the attendees afresh with a key frame.
   KeyFrameFields fields;
   fields.app_share = p.shared_processes().empty() ? 0 : kAppShareOn;
   fields.screen_width = uint16_t(w);
   fields.screen_height = uint16_t(h);
   writer_.Begin(frame_seq_, Now() - start_tick_, key ? &fields : nullptr);
-  WriteRemoteControl(p);
+  WriteRemoteControl(p, key);
   if (key && p.depth() == 8) writer_.AddPalette(tile_context_.palette_bgr());
   if (key || !tracker_.ListsEqual()) tracker_.WriteWindowListSection(writer_);
-  const uint32_t bands = WriteTiles(p);
+  uint32_t bands = 0;
+  if (!WriteTiles(p, &bands)) return Fail(p);
   if (!changed_.empty()) {
-    tracker_.UpdateCache(reference, changed_, w, h, TrackerSide::kPresenter);
+    if (!tracker_.UpdateCache(reference, changed_, w, h, TrackerSide::kPresenter))
+      return Fail(p);
     tracker_.WriteWindowCacheSection(writer_);
   }
-  tracker_.KeepAsPrevious();
-  WriteCursor(p);
+  if (!tracker_.KeepAsPrevious() || !WriteCursor(p)) return Fail(p);
+  const bool any = writer_.Finish();
+  if (!writer_.ok()) return Fail(p);
 
+  sent_rc_state_ = p.remote_state();
+  std::memcpy(sent_rc_id_, rc_id_area_, sizeof(sent_rc_id_));
   *result = CaptureResult();
-  if (writer_.Finish()) {
+  if (any) {
     result->packet = writer_.data();
     result->length = uint32_t(writer_.size());
     result->key_frame = key;

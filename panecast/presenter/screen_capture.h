@@ -43,9 +43,11 @@ class ScreenCapture {
   ScreenCapture(const ScreenCapture&) = delete;
   ScreenCapture& operator=(const ScreenCapture&) = delete;
 
-  // One capture with the presenter's settings. `force_key` asks for a key frame. False
-  // when the frame is abandoned (the foreground window changed or moved meanwhile, or
-  // the screen cannot be read); everything is then as before the call.
+  // One capture with the presenter's settings. `force_key` asks for a key frame. False,
+  // with no packet, when the frame is abandoned: the foreground window changed or moved
+  // meanwhile, or the window list cannot be taken, and everything is as before the call;
+  // or the frame cannot be made whole (the screen, a tile, memory or the coder failed),
+  // and the presenter's next capture is a key frame.
   bool Capture(Presenter& settings, bool force_key, CaptureResult* result);
 
   // The sequence number the next packet gets; pieces of a packet take numbers too.
@@ -64,9 +66,14 @@ class ScreenCapture {
   void UpdateFocusRegion();
   void DetectChanges(const int* rows);
   bool ForegroundUnchanged();
-  void WriteRemoteControl(Presenter& settings);
-  uint32_t WriteTiles(Presenter& settings);
-  void WriteCursor(Presenter& settings);
+  void WriteRemoteControl(Presenter& settings, bool key);
+  // False when a tile cannot be had, coded or taken by the packet.
+  bool WriteTiles(Presenter& settings, uint32_t* band_count);
+  // False when the cursor's shape was due but memory or the coder failed.
+  bool WriteCursor(Presenter& settings);
+  // Ends a frame that cannot go out whole after it changed the presenter's state: false,
+  // and a key frame at the next capture.
+  bool Fail(Presenter& settings);
   uint32_t Now() const;
 
   WindowTracker::TickSource ticks_;
@@ -84,9 +91,12 @@ class ScreenCapture {
   GrowableBuffer packet_;
   PacketWriter writer_{packet_};
 
-  // Remote-control state and id area as the last remote-control section carried them.
+  // Remote-control state and id area as the attendees hold them: as of the last packet
+  // handed out. The capture's own id area is compared with them and becomes theirs once
+  // its packet goes out.
   uint8_t sent_rc_state_ = 3;
   uint8_t sent_rc_id_[512] = {};
+  uint8_t rc_id_area_[512] = {};
 
   HCURSOR last_cursor_ = nullptr;
   POINT last_cursor_pos_ = {0, 0};

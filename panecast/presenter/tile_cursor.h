@@ -19,13 +19,21 @@ class CursorShapeCoder {
   CursorShapeCoder(const CursorShapeCoder&) = delete;
   CursorShapeCoder& operator=(const CursorShapeCoder&) = delete;
 
-  // Fills the shape part of `head` (flags, hot spot, bitmap sizes and data lengths,
-  // format byte); mask() and colour() then hold the coded bitmaps until the next call.
-  // False, with `head` untouched, when the cursor's icon information cannot be read or
-  // a bitmap or its coded data does not fit the head's one-byte sizes and two-byte
-  // lengths: the presenter then sends no shape rather than a wrong one.
-  bool Code(HCURSOR cursor, int transmission_depth, uint32_t mode, TileContext& context,
-            TileEncoder& encoder, CursorHead* head);
+  enum class Result {
+    kCoded,
+    // The cursor's icon information or bitmaps cannot be read, or a bitmap or its coded
+    // data does not fit the head's one-byte sizes and two-byte lengths: the presenter
+    // sends no shape rather than a wrong one. This stays so for as long as the cursor does.
+    kNotSendable,
+    // Memory or the coder failed: the next try may succeed.
+    kFailed,
+  };
+
+  // kCoded fills the shape part of `head` (flags, hot spot, bitmap sizes and data
+  // lengths, format byte); mask() and colour() then hold the coded bitmaps until the next
+  // call. Otherwise `head` is untouched.
+  Result Code(HCURSOR cursor, int transmission_depth, uint32_t mode, TileContext& context,
+              TileEncoder& encoder, CursorHead* head);
 
   const uint8_t* mask() const { return mask_.data(); }
   const uint8_t* colour() const { return colour_.data(); }
@@ -36,8 +44,8 @@ class CursorShapeCoder {
     uint8_t height = 0;
     uint16_t length = 0;
   };
-  bool CodeBitmap(HBITMAP bitmap, int depth, TileCoding coding, TileContext& context,
-                  TileEncoder& encoder, GrowableBuffer& out, CodedBitmap* coded);
+  Result CodeBitmap(HBITMAP bitmap, int depth, TileCoding coding, TileContext& context,
+                    TileEncoder& encoder, GrowableBuffer& out, CodedBitmap* coded);
 
   GrowableBuffer mask_{4096};
   GrowableBuffer colour_{4096};

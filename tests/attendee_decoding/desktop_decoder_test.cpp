@@ -33,14 +33,7 @@ class DecoderTest : public ::testing::Test {
   // Empty when the top `rows` rows (all by default) of the attendee's picture are the
   // presenter's, else what differs.
   std::string Compare(int rows = -1) {
-    const int depth = presenter.depth();
-    HBITMAP picture = HBITMAP(GetCurrentObject(attendee.composition_dc(), OBJ_BITMAP));
-    return panecast_test::FirstMismatch(
-        decoding_test::AttendeePicture(picture, depth),
-        decoding_test::ExpectedPicture(presenter.capture().screen().reference_bitmap(), depth,
-                                       palette),
-        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-        decoding_test::AttendeeReadDepth(depth), rows);
+    return decoding_test::AttendeeMismatch(attendee, presenter, palette, rows);
   }
 
   // One capture applied whole, or piece by piece. Empty when the picture kept up after

@@ -120,6 +120,17 @@ std::vector<uint8_t> ExpectedPicture(HBITMAP reference, int transmission_depth,
   return colours;
 }
 
+std::string AttendeeMismatch(panecast::Attendee& attendee, panecast::Presenter& presenter,
+                             const std::vector<uint8_t>& palette_bgr, int rows) {
+  const int depth = presenter.depth();
+  HBITMAP picture = HBITMAP(GetCurrentObject(attendee.composition_dc(), OBJ_BITMAP));
+  return panecast_test::FirstMismatch(
+      AttendeePicture(picture, depth),
+      ExpectedPicture(presenter.capture().screen().reference_bitmap(), depth, palette_bgr),
+      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), AttendeeReadDepth(depth),
+      rows);
+}
+
 std::vector<uint8_t> ReferenceBytes(const panecast::ScreenImages& images) {
   GdiFlush();  // the image is a DIB section: GDI may still hold drawing back
   const uint8_t* bits = images.reference_bits();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "attendee/attendee.h"
+#include "presenter/presenter.h"
 #include "presenter/screen_images.h"
 #include "test_window.h"
 
@@ -66,6 +68,12 @@ std::vector<uint8_t> AttendeePicture(HBITMAP composition, int transmission_depth
 // frame's palette section).
 std::vector<uint8_t> ExpectedPicture(HBITMAP reference, int transmission_depth,
                                      const std::vector<uint8_t>& palette_bgr);
+
+// Empty when the top `rows` rows (all by default) of the attendee's composition surface
+// show the presenter's reference image, else where they first differ. `palette_bgr` is
+// the last key frame's palette (depth 8).
+std::string AttendeeMismatch(panecast::Attendee& attendee, panecast::Presenter& presenter,
+                             const std::vector<uint8_t>& palette_bgr, int rows = -1);
 
 // The presenter's reference image as it lies in memory, in the screen's own format: a
 // capture that sends nothing must leave it as it was.

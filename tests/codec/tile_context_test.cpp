@@ -163,7 +163,8 @@ TEST_P(CursorShapeTest, ArrowShapeDecodesToItsBitmaps) {
   HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
   ASSERT_NE(arrow, nullptr);
   CursorHead head;
-  ASSERT_TRUE(coder.Code(arrow, depth, kModeXorZlib, context, encoder, &head));
+  ASSERT_EQ(coder.Code(arrow, depth, kModeXorZlib, context, encoder, &head),
+            CursorShapeCoder::Result::kCoded);
 
   ICONINFO info;
   ASSERT_TRUE(GetIconInfo(arrow, &info));

@@ -50,14 +50,14 @@ TestWindow::~TestWindow() {
   PumpMessages(50);
 }
 
-void TestWindow::SetColour(COLORREF colour) {
+void TestWindow::SetColour(COLORREF colour, int settle_ms) {
   HBRUSH old = brush_;
   brush_ = CreateSolidBrush(colour);
   SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(brush_));
   DeleteObject(old);
   InvalidateRect(hwnd_, nullptr, TRUE);
   UpdateWindow(hwnd_);
-  PumpMessages();
+  PumpMessages(settle_ms);
 }
 
 void DispatchPending() {

@@ -20,7 +20,8 @@ class TestWindow {
   TestWindow& operator=(const TestWindow&) = delete;
 
   HWND hwnd() const { return hwnd_; }
-  void SetColour(COLORREF colour);
+  // Repaints the window in `colour` and gives the X server `settle_ms` to show it.
+  void SetColour(COLORREF colour, int settle_ms = 100);
 
  private:
   HWND hwnd_ = nullptr;
