@@ -13,11 +13,11 @@
 namespace {
 
 // The parts of `name` as Windows splits it: at "\" and "/", two-byte code page 936
-// characters taken whole. `forbidden` is set when a one-byte character is one no file
-// name may hold.
-std::vector<std::string> split_parts(const std::string& name, bool& forbidden) {
+// characters taken whole. `colon` is set when a one-byte character is ":", which names a
+// drive or a stream.
+std::vector<std::string> split_parts(const std::string& name, bool& colon) {
   std::vector<std::string> parts(1);
-  forbidden = false;
+  colon = false;
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
@@ -26,7 +26,7 @@ std::vector<std::string> split_parts(const std::string& name, bool& forbidden) {
     } else if (c == '\\' || c == '/') {
       parts.emplace_back();
     } else {
-      forbidden = forbidden || c < 0x20 || std::strchr(":<>\"|?*", c) != nullptr;
+      colon = colon || c == ':';
       parts.back() += name[i];
     }
   }
@@ -53,10 +53,10 @@ bool names_device(const std::string& part) {
 // True when the path Windows resolves for folder + "\" + `name` is a file or folder below
 // the folder, reached by exactly the parts written.
 bool resolves_below_as_written(const std::string& name) {
-  bool forbidden = false;
-  const std::vector<std::string> parts = split_parts(name, forbidden);
-  // A drive, a stream or a wildcard: the system reads something else than a name.
-  if (name.empty() || forbidden) return false;
+  bool colon = false;
+  const std::vector<std::string> parts = split_parts(name, colon);
+  // A drive or a stream: the system reads something else than a name.
+  if (name.empty() || colon) return false;
   for (const std::string& part : parts) {
     const std::string read = normalised(part);
     // A part the system changes, an empty one (rooted, UNC or doubled separators), a

@@ -63,7 +63,7 @@ bool is_contained_name(const char* name) {
       i += 2;
       continue;
     }
-    if (c < 0x20 || c == 0xFF || std::strchr("<>:\"|?*", c)) return false;
+    if (c == ':') return false;  // a drive, or an alternate data stream
     ++i;
   }
 }

@@ -12,12 +12,14 @@
 namespace installer {
 
 // True for a non-empty name of parts separated by "\" or "/" where every part is
-// non-empty, ends neither in "." nor in " ", holds no control character and none of
-// < > : " | ? * (no drive, no stream, no wildcard), and is not a device name (CON, PRN,
-// AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, CLOCK$, with or without an extension).
-// Code page 936: a two-byte character is taken whole, so a second byte of 0x5C or 0x7C
-// is neither a separator nor a bar; a first byte without a valid second byte refuses the
-// name.
+// non-empty, ends neither in "." nor in " ", holds no ":" (no drive, no stream), and is
+// not a device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, CLOCK$, with or
+// without an extension). Characters no file name may hold (wildcards, control
+// characters) lead nowhere else: the file system refuses such a file itself, and the
+// setup program reports it as a file it cannot create. Code page 936: a two-byte
+// character is taken whole, so a second byte of 0x5C is not a separator; a first byte
+// without a valid second byte refuses the name, since the system might read the byte
+// after it alone.
 bool is_contained_name(const char* name);
 
 // The part of `path` below `folder` when `path` is `folder` (with or without a final

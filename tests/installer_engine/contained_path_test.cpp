@@ -20,9 +20,11 @@ TEST(ContainedName, PlainNamesBelowTheFolderAreAccepted) {
       "CONSOLE.txt",
       "NULL",
       "lpt",
-      // Second bytes 0x5C and 0x7C of two-byte characters are neither "\" nor "|".
+      // A second byte 0x5C of a two-byte character is no separator.
       "\x95\x5C\\x.txt",
-      "\xB1\x7C.txt",
+      // Characters no file name may hold stay where they are: the file system refuses
+      // the file itself.
+      "bad?.txt", "*.dll", "a|b", "a<b>", "a\"b", "a\tb",
   };
   for (const char* name : names) EXPECT_TRUE(is_contained_name(name)) << name;
 }
@@ -46,10 +48,8 @@ TEST(ContainedName, EverySpellingThatLeadsElsewhereIsRefused) {
       "Com0",
       // Empty parts: a doubled or final separator.
       "lib\\", "lib\\\\x", "lib//x", "lib/",
-      // Wildcards and characters no file name may hold.
-      "*.dll", "a?b", "a|b", "a<b", "a>b", "a\"b", "a\tb", "a\nb",
       // A first byte without a valid second byte: the system may read the next byte alone.
-      "\x95", "\x95/..\\x", "a\x81\x20", "\xFF",
+      "\x95", "\x95/..\\x", "a\x81\x20",
   };
   for (const char* name : names) EXPECT_FALSE(is_contained_name(name)) << name;
 }
