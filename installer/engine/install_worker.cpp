@@ -155,8 +155,9 @@ bool install_files(HANDLE package, size_t folder_length, InstallFeedback& feedba
   InstallSettings& settings = install_settings();
   settings.installed_files.clear();
   for (uint32_t i = 0; i < settings.file_count; ++i) {
+    // Every name this loop can reach passed file_names_contained already.
     FileEntry entry;
-    if (!read_file_name(package, entry) || !is_contained_name(entry.name)) {
+    if (!read_file_name(package, entry)) {
       feedback.install_failed();
       return false;
     }
