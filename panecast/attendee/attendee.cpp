@@ -4,7 +4,6 @@
 #include <cwchar>
 #include <new>
 
-#include "presenter/presenter.h"
 
 namespace panecast {
 

@@ -44,6 +44,7 @@
 #include "attendee/desktop_decoder.h"
 #include "attendee/frame_display.h"
 #include "attendee/frame_surface.h"
+#include "packet/packet_layout.h"
 #include "gdi_handles.h"
 #include "panecast_api.h"
 #include "remote/rc_command.h"
@@ -164,7 +165,7 @@ class Attendee : public FrameDisplay {
   OwnedBrush unshared_brush_, hidden_brush_;
 
   bool draw_all_once_ = false;
-  uint8_t rc_state_ = 3;  // RC_IDLE
+  uint8_t rc_state_ = RC_IDLE;
   uint8_t controller_id_[kRcMaxIdLength] = {};
   uint16_t controller_id_length_ = 0;
   uint8_t own_id_[kRcMaxIdLength] = {};

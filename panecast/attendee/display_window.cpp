@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include "attendee/attendee.h"
-#include "presenter/presenter.h"
 
 namespace panecast {
 

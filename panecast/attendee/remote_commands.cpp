@@ -1,7 +1,6 @@
 // Remote-control commands from the display window's mouse and keyboard messages, handed
 // to the client's callback while this attendee is the one the presenter let in.
 #include "attendee/attendee.h"
-#include "presenter/presenter.h"
 #include "remote/rc_command.h"
 
 namespace panecast {

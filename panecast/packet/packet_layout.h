@@ -84,6 +84,14 @@ constexpr uint16_t kPacketVersion = 1;
 constexpr uint32_t kAppShareOn = 0xFFFFFFFFu;
 constexpr uint32_t kProcessMatch = 0xFFFFFFFFu;
 
+// The remote-control section's states.
+enum RemoteControlState : uint8_t {
+  RC_CONTROL = 1,   // the attendee whose id follows drives the presenter
+  RC_ENDED = 2,     // control has ended, at either end
+  RC_IDLE = 3,      // nobody controls
+  RC_POINTER = 4,   // the attendee whose id follows shows a pointer dot, nothing injected
+};
+
 constexpr size_t kMaxControllerId = 512;
 constexpr size_t kRemoteControlFixed = 8;   // kind, length, state, n
 constexpr size_t kPaletteEntries = 256;

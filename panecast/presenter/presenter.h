@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "packet/growable_buffer.h"
+#include "packet/packet_layout.h"
 #include "presenter/screen_capture.h"
 
 namespace panecast {
-
-enum RemoteControlState : uint8_t {
-  RC_CONTROL = 1,
-  RC_ENDED = 2,
-  RC_IDLE = 3,
-  RC_POINTER = 4,
-};
 
 class Presenter {
  public:
