@@ -15,6 +15,34 @@ constexpr int kCursorBoxHalfWidth = 50;
 constexpr int kCursorBoxHalfHeight = 40;
 constexpr int kBands = 16;
 
+// The cursor the system shows, read without joining another thread's input. Resolved at
+// run time: systems of the 95 family have no GetCursorInfo.
+bool ReadShownCursor(HCURSOR* cursor) {
+  using GetCursorInfoFunction = BOOL(WINAPI*)(PCURSORINFO);
+  static const auto get_cursor_info = reinterpret_cast<GetCursorInfoFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetCursorInfo")));
+  CURSORINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!get_cursor_info || !get_cursor_info(&info)) return false;
+  *cursor = info.hCursor;
+  return true;
+}
+
+// The cursor of the thread that owns the window under `pos`, through that thread's input.
+// Attaching to it can leave the calling thread without the foreground when it detaches,
+// so this is only the way for systems without ReadShownCursor.
+void ReadCursorThroughInput(POINT pos, HCURSOR* cursor) {
+  HWND under = WindowFromPoint(pos);
+  DWORD thread = under ? GetWindowThreadProcessId(under, nullptr) : 0;
+  DWORD self = GetCurrentThreadId();
+  if (!thread || thread == self) {
+    *cursor = GetCursor();
+  } else if (AttachThreadInput(self, thread, TRUE)) {
+    *cursor = GetCursor();
+    AttachThreadInput(self, thread, FALSE);
+  }
+}
+
 }  // namespace
 
 ScreenCapture::ScreenCapture(WindowTracker::TickSource ticks)
@@ -205,17 +233,8 @@ bool ScreenCapture::WriteCursor(Presenter& p) {
   POINT pos;
   if (!GetCursorPos(&pos)) return true;
   HCURSOR cursor = last_cursor_;
-  if (pos.x != last_cursor_pos_.x || pos.y != last_cursor_pos_.y) {
-    HWND under = WindowFromPoint(pos);
-    DWORD thread = under ? GetWindowThreadProcessId(under, nullptr) : 0;
-    DWORD self = GetCurrentThreadId();
-    if (!thread || thread == self) {
-      cursor = GetCursor();
-    } else if (AttachThreadInput(self, thread, TRUE)) {
-      cursor = GetCursor();
-      AttachThreadInput(self, thread, FALSE);
-    }
-  }
+  if ((pos.x != last_cursor_pos_.x || pos.y != last_cursor_pos_.y) && !ReadShownCursor(&cursor))
+    ReadCursorThroughInput(pos, &cursor);
   if (cursor == last_cursor_ && pos.x == last_cursor_pos_.x && pos.y == last_cursor_pos_.y)
     return true;
   last_cursor_ = cursor;
