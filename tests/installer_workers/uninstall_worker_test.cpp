@@ -252,6 +252,56 @@ TEST_F(Uninstall, PathsOfADamagedLogLeadingElsewhereAreNeverTouched) {
 
 DWORD attributes_of(const fs::path& path) { return GetFileAttributesA(path.string().c_str()); }
 
+bool under_wine() {
+  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST_F(Uninstall, FolderLinksAreRemovedAsLinksAndNeverFollowed) {
+  // A folder the installation links to from inside its own folder, holding another
+  // product's file and an empty folder of its own.
+  const fs::path elsewhere = scratch_.path() / "Elsewhere";
+  make_file(elsewhere / "deep" / "theirs.txt");
+  fs::create_directories(elsewhere / "empty");
+  const fs::path link = dir_ / "lib" / "shared";
+  // Made by the host: under Wine, CreateSymbolicLinkA reports success and makes nothing,
+  // and "mklink /j" fails. A host link to a folder is what Wine shows as a folder that
+  // is a reparse point, as Windows shows a junction.
+  const std::string target = installer::unix_path(elsewhere.string());
+  const std::string made = installer::unix_path(link.string());
+  ASSERT_FALSE(target.empty());
+  ASSERT_FALSE(made.empty());
+  // Wine cannot remove it (below), and the scratch folder goes only without it.
+  struct HostLink {
+    std::string path;
+    ~HostLink() { installer::run_unix_command("rm -f '" + path + "'"); }
+  } host_link{made};
+  ASSERT_TRUE(installer::run_unix_command("ln -s '" + target + "' '" + made + "'"));
+  ASSERT_EQ(attributes_of(link) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+            DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+  ASSERT_TRUE(fs::exists(link / "deep" / "theirs.txt"));
+
+  // Partial removal first: it leaves the link, which is not listed, for complete removal.
+  for (const bool complete : {false, true}) {
+    SCOPED_TRACE(complete ? "complete removal" : "partial removal");
+    SetUp();
+    install_settings().complete_removal = complete;
+    ProgressPageWindow page;
+    ASSERT_TRUE(installer::remove_installation(folders_, page.report()));
+    EXPECT_TRUE(fs::exists(elsewhere / "deep" / "theirs.txt"));
+    EXPECT_TRUE(fs::exists(elsewhere / "empty")) << "an empty folder behind the link stays";
+    EXPECT_EQ(page.lines().back(), L"已完成");
+    if (!complete) continue;
+    // Windows removes a link to a folder itself and the install folder after it. Wine
+    // follows a host link when asked to remove it, finds the folder behind it not empty
+    // and refuses: the link and the install folder stay, and the page says so.
+    const std::vector<std::wstring> lines = page.lines();
+    const std::wstring link_line = (under_wine() ? L"无法删除：" : L"删除文件：") + at(link);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), link_line), lines.end());
+    EXPECT_EQ(fs::exists(dir_), under_wine());
+    EXPECT_FALSE(fs::exists(dir_ / "panecast.exe"));
+  }
+}
+
 TEST_F(Uninstall, InUseScanLeavesAttributesAndRemovalClearsThemWhereItDeletes) {
   // The scan runs before the user has agreed to anything, and the user may still leave:
   // whatever it finds, every file keeps its attributes.
