@@ -17,15 +17,34 @@ HANDLE OpenForChild(const std::string& path) {
 
 }  // namespace
 
-ClientProcess::ClientProcess(const std::string& name, const std::string& args)
+ClientProcess::ClientProcess(const std::string& name, const std::string& args, bool commands)
     : out_path_(name + ".out.txt"), err_path_(name + ".err.txt") {
   HANDLE out = OpenForChild(out_path_);
   HANDLE err = OpenForChild(err_path_);
-  const panecast_test::ChildProcess::StandardHandles handles = {GetStdHandle(STD_INPUT_HANDLE),
-                                                                out, err};
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE child_end = nullptr;
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  if (commands && CreatePipe(&child_end, &commands_, &inherit, 0)) {
+    // Only the child's end is inherited, so the pipe ends when this side closes its own.
+    SetHandleInformation(commands_, HANDLE_FLAG_INHERIT, 0);
+    input = child_end;
+  }
+  const panecast_test::ChildProcess::StandardHandles handles = {input, out, err};
   process_ = panecast_test::ChildProcess("panecast_client.exe " + args, &handles);
   CloseHandle(out);
   CloseHandle(err);
+  if (child_end) CloseHandle(child_end);
+}
+
+ClientProcess::~ClientProcess() {
+  if (commands_) CloseHandle(commands_);
+}
+
+bool ClientProcess::Say(const std::string& line) const {
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  return commands_ && WriteFile(commands_, text.data(), DWORD(text.size()), &written, nullptr) &&
+         written == text.size();
 }
 
 std::string ClientProcess::ReadAll(const std::string& path) {

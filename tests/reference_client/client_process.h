@@ -13,8 +13,16 @@ namespace client_test {
 // A client still running when its ClientProcess goes is terminated.
 class ClientProcess {
  public:
-  // `name` picks the output files' names; `args` follow the program name.
-  ClientProcess(const std::string& name, const std::string& args);
+  // `name` picks the output files' names; `args` follow the program name. With
+  // `commands`, the client's standard input is a pipe that Say() writes to; without, it
+  // shares the test's.
+  ClientProcess(const std::string& name, const std::string& args, bool commands = false);
+  ~ClientProcess();
+  ClientProcess(const ClientProcess&) = delete;
+  ClientProcess& operator=(const ClientProcess&) = delete;
+
+  // Hands the client one command line; false when the pipe took less than all of it.
+  bool Say(const std::string& line) const;
 
   bool started() const { return process_.started(); }
   // True when the process ended within `ms`; the test's windows are served meanwhile.
@@ -26,6 +34,7 @@ class ClientProcess {
  private:
   static std::string ReadAll(const std::string& path);
   std::string out_path_, err_path_;
+  HANDLE commands_ = nullptr;  // the pipe's end this side writes
   panecast_test::ChildProcess process_;
 };
 

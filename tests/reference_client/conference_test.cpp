@@ -1,5 +1,6 @@
-// A presenter and its attendees as separate panecast_client processes on loopback, and
-// peers that break the rules: each misbehaving peer is dropped alone with one clear line.
+// A presenter and its attendees as separate panecast_client processes on loopback, an
+// attendee in control driving the presenter's window through its own, and peers that
+// break the rules: each misbehaving peer is dropped alone with one clear line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +169,68 @@ TEST_F(Conference, ALateAttendeeStartsFromAKeyFrameAndBothShowThePresentersPictu
   EXPECT_EQ(presenter->Stderr(), "");
   ExpectShowsPattern("early.bmp");
   ExpectShowsPattern("late.bmp");
+}
+
+// A window at the screen's top-left corner that records the clicks and characters it is
+// given, as the program an attendee drives would take them.
+class InputTarget {
+ public:
+  static constexpr int kWidth = 240, kHeight = 160;
+  InputTarget() {
+    clicks_.clear();
+    typed_.clear();
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "ConferenceInputTarget";
+    RegisterClassA(&wc);
+    hwnd_ = CreateWindowExA(0, "ConferenceInputTarget", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                            kHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    UpdateWindow(hwnd_);
+  }
+  ~InputTarget() { DestroyWindow(hwnd_); }
+  const std::vector<POINT>& clicks() const { return clicks_; }
+  const std::string& typed() const { return typed_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_LBUTTONDOWN) clicks_.push_back({short(LOWORD(lp)), short(HIWORD(lp))});
+    if (m == WM_CHAR) typed_ += char(wp);
+    return DefWindowProcA(w, m, wp, lp);
+  }
+  static std::vector<POINT> clicks_;
+  static std::string typed_;
+  HWND hwnd_ = nullptr;
+};
+std::vector<POINT> InputTarget::clicks_;
+std::string InputTarget::typed_;
+
+TEST_F(Conference, AnAttendeeInControlClicksAndTypesIntoThePresentersWindow) {
+  InputTarget target;
+  auto presenter = StartPresenter("--depth 32 --grant carol");
+  // The display window shows the screen from its top-left corner, so a point of its
+  // client area is the same point of the presenter's screen.
+  ClientProcess attendee("carol", Attend("carol", "--window 400,300,320,240"), true);
+  // The first packet brings the grant: until then the attendee sends no commands.
+  ASSERT_TRUE(PumpMessagesUntil(
+      [&] { return attendee.Stdout().find("first packet") != std::string::npos; }, 15000))
+      << attendee.Stderr();
+
+  ASSERT_TRUE(attendee.Say("click 50 60"));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return !target.clicks().empty(); }, 10000));
+  ASSERT_EQ(target.clicks().size(), 1u);
+  EXPECT_EQ(target.clicks()[0].x, 50);
+  EXPECT_EQ(target.clicks()[0].y, 60);
+  // The click made the target the presenter's foreground window, where keys go.
+  ASSERT_TRUE(attendee.Say("type Hello7"));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return target.typed().size() >= 6; }, 10000));
+  EXPECT_EQ(target.typed(), "hello7") << "keys without shift write small letters";
+
+  ASSERT_TRUE(attendee.Say("quit"));
+  ASSERT_TRUE(attendee.WaitForExit(15000));
+  EXPECT_EQ(attendee.exit_code(), 0u) << attendee.Stderr();
+  EXPECT_EQ(presenter->Stderr(), "");
 }
 
 std::vector<uint8_t> Frame(uint8_t type, uint32_t length, const std::vector<uint8_t>& payload) {

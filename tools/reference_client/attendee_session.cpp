@@ -100,8 +100,15 @@ bool AttendeeSession::FollowConsole() {
       continue;
     }
     if (command.verb == ConsoleVerb::kQuit) return false;
-    // The same messages a click of the user's hand brings, so the library builds the
-    // same commands from them.
+    // The same messages the user's hand brings, so the library builds the same commands
+    // from them.
+    if (command.verb == ConsoleVerb::kType) {
+      for (const uint32_t key : command.numbers) {
+        PostMessageA(window_.hwnd(), WM_KEYDOWN, key, 1);
+        PostMessageA(window_.hwnd(), WM_KEYUP, key, 0xC0000001);  // released, was down
+      }
+      continue;
+    }
     const LPARAM point = MAKELPARAM(command.numbers[0], command.numbers[1]);
     PostMessageA(window_.hwnd(), WM_MOUSEMOVE, 0, point);
     PostMessageA(window_.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, point);

@@ -87,6 +87,29 @@ bool Port(ArgumentWalker& walk, const std::string& option, uint16_t* port) {
   return true;
 }
 
+// "type WORD": one word of ASCII letters and digits, each the key that writes it.
+bool ParseTyping(const std::string& line, std::istringstream& words, ConsoleCommand* out,
+                 std::string* error) {
+  std::string text, extra;
+  if (!(words >> text) || (words >> extra)) {
+    *error = "'type' takes one word, not '" + line + "'";
+    return false;
+  }
+  ConsoleCommand c;
+  c.verb = ConsoleVerb::kType;
+  for (const char ch : text) {
+    const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    if (!letter && !(ch >= '0' && ch <= '9')) {
+      *error = "'type' takes letters and digits only, not '" + text + "'";
+      return false;
+    }
+    // The virtual key of a letter is its capital, of a digit the digit itself.
+    c.numbers.push_back(uint32_t(letter ? (ch & ~0x20) : ch));
+  }
+  *out = c;
+  return true;
+}
+
 }  // namespace
 
 bool ParsePresentOptions(const std::vector<std::string>& args, PresentOptions* out,
@@ -173,6 +196,7 @@ bool ParseConsoleCommand(const std::string& line, bool presenter, ConsoleCommand
   std::string verb, word;
   words >> verb;
   ConsoleCommand c;
+  if (!presenter && verb == "type") return ParseTyping(line, words, out, error);
   while (words >> word) {
     uint32_t number = 0;
     if (!ParseNumber(word, 0, 0xFFFFFFFFu, &number)) {
@@ -190,7 +214,7 @@ bool ParseConsoleCommand(const std::string& line, bool presenter, ConsoleCommand
     c.verb = ConsoleVerb::kClick;
   } else {
     *error = presenter ? "commands are 'share PID ...', 'share' and 'quit', not '" + line + "'"
-                       : "commands are 'click X Y' and 'quit', not '" + line + "'";
+                       : "commands are 'click X Y', 'type WORD' and 'quit', not '" + line + "'";
     return false;
   }
   *out = c;

@@ -46,12 +46,14 @@ struct AttendOptions {
 //   present: "share PID ..." shares only those processes' windows from the next frame,
 //            "share" alone the whole screen again; "quit" ends the session.
 //   attend:  "click X Y" clicks the left button at that point of the display window's
-//            client area, as the user's hand would; "quit" ends the session.
-enum class ConsoleVerb { kShare, kClick, kQuit };
+//            client area, as the user's hand would; "type WORD" presses and releases
+//            the key of each letter or digit of WORD in turn on the display window;
+//            "quit" ends the session.
+enum class ConsoleVerb { kShare, kClick, kType, kQuit };
 
 struct ConsoleCommand {
   ConsoleVerb verb = ConsoleVerb::kQuit;
-  std::vector<uint32_t> numbers;  // share: process ids; click: x, y
+  std::vector<uint32_t> numbers;  // share: process ids; click: x, y; type: virtual keys
 };
 
 // False with a one-line `error` for a line the side does not understand.

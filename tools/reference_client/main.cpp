@@ -24,7 +24,8 @@ const char kUsage[] =
     "                       [--dump FILE] [--window X,Y,W,H]\n"
     "While running, each line on standard input is a command:\n"
     "  present: share PID ... (only those processes' windows), share (the whole screen), quit\n"
-    "  attend:  click X Y (a left click at that point of the window), quit\n";
+    "  attend:  click X Y (a left click at that point of the window),\n"
+    "           type WORD (the keys of its letters and digits, pressed on the window), quit\n";
 
 }  // namespace
 
