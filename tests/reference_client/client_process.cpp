@@ -17,7 +17,8 @@ HANDLE OpenForChild(const std::string& path) {
 
 }  // namespace
 
-ClientProcess::ClientProcess(const std::string& name, const std::string& args, bool commands)
+ClientProcess::ClientProcess(const std::string& name, const std::string& args, bool commands,
+                             const std::string& program)
     : out_path_(name + ".out.txt"), err_path_(name + ".err.txt") {
   HANDLE out = OpenForChild(out_path_);
   HANDLE err = OpenForChild(err_path_);
@@ -30,7 +31,7 @@ ClientProcess::ClientProcess(const std::string& name, const std::string& args, b
     input = child_end;
   }
   const panecast_test::ChildProcess::StandardHandles handles = {input, out, err};
-  process_ = panecast_test::ChildProcess("panecast_client.exe " + args, &handles);
+  process_ = panecast_test::ChildProcess("\"" + program + "\" " + args, &handles);
   CloseHandle(out);
   CloseHandle(err);
   if (child_end) CloseHandle(child_end);

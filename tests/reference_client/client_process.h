@@ -1,5 +1,6 @@
-// Runs panecast_client.exe from beside the test as a separate process, with its output
-// in files, and waits for it while the test's own windows keep being painted.
+// Runs panecast_client.exe from beside the test (or another console program) as a
+// separate process, with its output in files, and waits for it while the test's own
+// windows keep being painted.
 #pragma once
 
 #include <windows.h>
@@ -15,8 +16,9 @@ class ClientProcess {
  public:
   // `name` picks the output files' names; `args` follow the program name. With
   // `commands`, the client's standard input is a pipe that Say() writes to; without, it
-  // shares the test's.
-  ClientProcess(const std::string& name, const std::string& args, bool commands = false);
+  // shares the test's. `program` is the path of the program to run.
+  ClientProcess(const std::string& name, const std::string& args, bool commands = false,
+                const std::string& program = "panecast_client.exe");
   ~ClientProcess();
   ClientProcess(const ClientProcess&) = delete;
   ClientProcess& operator=(const ClientProcess&) = delete;
@@ -25,6 +27,7 @@ class ClientProcess {
   bool Say(const std::string& line) const;
 
   bool started() const { return process_.started(); }
+  DWORD process_id() const { return process_.process_id(); }
   // True when the process ended within `ms`; the test's windows are served meanwhile.
   bool WaitForExit(DWORD ms) const { return process_.WaitForExitDispatching(ms); }
   DWORD exit_code() const { return process_.exit_code(); }

@@ -6,14 +6,19 @@
 //     covers would be refreshed only by the next key frame);
 //   demo_scene scene PID_FILE X,Y,WIDTH,HEIGHT
 //     the scene window at that place: typed into, dragged away and back, with a button
-//     that turns green when it is clicked (the attendee's remote click). Its process id
-//     goes to PID_FILE, for the presenter's "share PID".
+//     that turns green when it is clicked (the attendee's remote click) and a line that
+//     shows the characters it is given (the attendee's remote typing). Its process id
+//     goes to PID_FILE, for the presenter's "share PID". It tells on standard output
+//     when its own typing and dragging are over ("settled"), when the button is clicked
+//     ("clicked") and what it was given to type so far ("typed: TEXT"), so that a
+//     driver can wait for each.
 // Both end when their window is closed, or after two minutes.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,6 +36,14 @@ constexpr RECT kButton = {10, 150, 250, 190};  // client coordinates
 size_t typed = 0;
 int ticks = 0;
 bool clicked = false;
+bool settled = false;
+std::string given;  // the characters the window was given to type, shown below the button
+constexpr size_t kGivenLimit = 40;
+
+void Tell(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
 
 LRESULT CALLBACK BackgroundProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_ERASEBKGND) {
@@ -68,6 +81,8 @@ void Paint(HWND hwnd) {
   RECT label = kButton;
   const char* caption = clicked ? "clicked by the attendee" : "waiting for a remote click";
   DrawTextA(dc, caption, -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const std::string line = "typed from afar: " + given;
+  TextOutA(dc, kButton.left, kButton.bottom + 6, line.data(), int(line.size()));
   EndPaint(hwnd, &ps);
 }
 
@@ -85,6 +100,10 @@ void Step(HWND hwnd) {
     GetWindowRect(hwnd, &w);
     SetWindowPos(hwnd, nullptr, w.left + dx, w.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
+  if (!settled && typed == sizeof(kText) - 1 && ticks > kDragBackFrom + kDragTicks) {
+    settled = true;
+    Tell("settled");
+  }
   if (ticks >= kLifetimeTicks) DestroyWindow(hwnd);
 }
 
@@ -98,9 +117,17 @@ LRESULT CALLBACK SceneProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (PtInRect(&kButton, at)) {
         clicked = true;
         InvalidateRect(hwnd, &kButton, FALSE);
+        Tell("clicked");
       }
       return 0;
     }
+    case WM_CHAR:
+      if (wp >= ' ' && wp < 0x7F && given.size() < kGivenLimit) {
+        given += char(wp);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Tell("typed: " + given);
+      }
+      return 0;
     case WM_PAINT:
       Paint(hwnd);
       return 0;
@@ -172,6 +199,9 @@ int main(int argc, char** argv) {
   if (!window) return 1;
   SetTimer(window, 1, kTickMs, nullptr);
   MSG m;
-  while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);  // keys become the characters the scene shows
+    DispatchMessageA(&m);
+  }
   return 0;
 }
