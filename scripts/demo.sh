@@ -3,7 +3,8 @@
 #  1. builds the setup program carrying the product and installs it silently;
 #  2. starts the installed client as presenter and as attendee on one display, over
 #     loopback TCP, with a scripted scene: a window typed into and dragged, then shared
-#     alone (application sharing), then clicked by the attendee through remote control;
+#     alone (application sharing), then clicked and typed into by the attendee through
+#     remote control;
 #  3. writes out/demo/: the presenter's screen and the attendee's window side by side,
 #     the logs and a report;
 #  4. uninstalls the product.
@@ -37,7 +38,9 @@ ls "$installed"
 echo "== 2. presenter and attendee of the installed client, with the scene"
 wine "$bin/demo_scene.exe" background >/dev/null 2>&1 &
 background=$!
-wine "$bin/demo_scene.exe" scene "$(winepath -w "$work/scene.pid")" "$scene_rect" >/dev/null 2>&1 &
+# The scene tells on its output when it was clicked and what it was given to type.
+wine "$bin/demo_scene.exe" scene "$(winepath -w "$work/scene.pid")" "$scene_rect" \
+  >"$work/scene.log" 2>&1 &
 scene=$!
 for _ in $(seq 100); do [ -s "$work/scene.pid" ] && break; sleep 0.1; done
 scene_pid=$(tr -d '\r\n' <"$work/scene.pid")
@@ -60,7 +63,9 @@ sleep 9
 echo "share $scene_pid" >&3      # application sharing: only the scene's windows
 sleep 3
 echo "click 100 240" >&4         # the attendee clicks the scene's button from afar
-sleep 3
+sleep 1
+echo "type panecast" >&4         # and types into the scene, now the foreground window
+sleep 2
 import -window root "$work/presenter.png"
 echo quit >&4
 wait "$attendee" || echo "attendee ended with code $?"
@@ -91,6 +96,7 @@ button=$(convert "$work/presenter.png" -format "%[hex:p{$((sx + 15)),$((sy + 155
   echo "attendee:   $(grep -a 'received' "$out/attendee.log" | tr -d '\r')"
   echo "sharing:    $(grep -a 'sharing' "$out/presenter.log" | tr -d '\r' | tr '\n' ';')"
   echo "remote click: the attendee's click $clicked"
+  echo "remote typing: the scene was given '$(grep -a 'typed: ' "$work/scene.log" | tail -n1 | tr -d '\r' | cut -d' ' -f2-)'"
   echo "scene window, presenter's screen vs attendee's window ($crop): $differing differing pixels"
   echo "pictures:   out/demo/side-by-side.png (left: the presenter's screen; right: the attendee's window)"
 } | tee "$out/report.txt"
