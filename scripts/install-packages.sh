@@ -6,9 +6,11 @@ set -euo pipefail
 native=(g++ cmake make googletest clang libclang-rt-14-dev zlib1g-dev libjpeg62-turbo-dev python3)
 cross=(g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm dpkg-dev)
 wine=(wine wine64 wine32:i386 xvfb xauth imagemagick fonts-wqy-microhei liblnk-utils locales)
+# The web attendee's decoder is built to WebAssembly and tested under node.
+web=(emscripten nodejs)
 
 missing=()
-for p in "${native[@]}" "${cross[@]}" "${wine[@]}"; do
+for p in "${native[@]}" "${cross[@]}" "${wine[@]}" "${web[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 sudo=""
