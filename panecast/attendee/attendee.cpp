@@ -78,52 +78,25 @@ void Attendee::ClearWindow(HWND window) {
   InvalidateRect(window, nullptr, TRUE);
 }
 
-bool Attendee::SetOwnId(const uint8_t* id, uint32_t length) {
-  // A longer id than the 512-byte area is refused: a cut id could match another attendee.
-  if (!id || length == 0 || length > sizeof(own_id_)) return false;
-  std::memset(own_id_, 0, sizeof(own_id_));
-  std::memcpy(own_id_, id, length);
-  own_id_length_ = uint16_t(length);
-  return true;
-}
-
 bool Attendee::GetRemoteControlStatus(uint8_t* state, uint8_t* buffer, uint32_t* size) const {
   if (!state) return false;
-  *state = rc_state_;
-  if (rc_state_ != RC_CONTROL && rc_state_ != RC_POINTER) return true;
+  *state = grant_.state();
+  if (*state != RC_CONTROL && *state != RC_POINTER) return true;
   if (!size) return false;
+  const uint16_t length = grant_.controller_id_length();
   if (!buffer) {
-    *size = controller_id_length_;
+    *size = length;
     return true;
   }
-  if (*size < controller_id_length_) {
-    *size = controller_id_length_;
+  if (*size < length) {
+    *size = length;
     return false;
   }
   std::memset(buffer, 0, *size);
-  std::memcpy(buffer, controller_id_, controller_id_length_);
-  *size = controller_id_length_;
+  std::memcpy(buffer, grant_.controller_id(), length);
+  *size = length;
   return true;
 }
-
-bool Attendee::SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length) {
-  bool carries_id = state == RC_CONTROL || state == RC_POINTER;
-  if (carries_id) {
-    if (length > sizeof(controller_id_) || (length && !id)) return false;
-    std::memset(controller_id_, 0, sizeof(controller_id_));
-    if (length) std::memcpy(controller_id_, id, length);
-    controller_id_length_ = uint16_t(length);
-  }
-  rc_state_ = state;
-  return true;
-}
-
-bool Attendee::IdsMatch() const {
-  return own_id_length_ == controller_id_length_ &&
-         std::memcmp(own_id_, controller_id_, own_id_length_) == 0;
-}
-
-bool Attendee::ControlsPresenter() const { return rc_state_ == RC_CONTROL && IdsMatch(); }
 
 PixelPicture* Attendee::BeginKeyFrame(int width, int height) {
   remote_cursor_ = nullptr;

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "attendee/control_grant.h"
 #include "attendee/cursor_cache.h"
 #include "attendee/desktop_decoder.h"
 #include "attendee/frame_display.h"
@@ -86,7 +87,7 @@ class Attendee : public FrameDisplay {
   HWND display_window() const { return display_window_; }
 
   // False for a null, empty or over-long id; otherwise the own-id buffer is cleared and refilled.
-  bool SetOwnId(const uint8_t* id, uint32_t length);
+  bool SetOwnId(const uint8_t* id, uint32_t length) { return grant_.SetOwnId(id, length); }
   void SetCommandProc(PanecastCommandProc proc, uint32_t value) {
     command_proc_ = proc;
     command_value_ = value;
@@ -97,13 +98,13 @@ class Attendee : public FrameDisplay {
   // Remote-control state and controller id as the packets told them, with the export's
   // rules for a missing or short buffer.
   bool GetRemoteControlStatus(uint8_t* state, uint8_t* buffer, uint32_t* size) const;
-  // A packet's remote-control record. For RC_CONTROL and RC_POINTER the id replaces the
-  // controller id; other states keep it. An id over 512 bytes is refused (nothing
-  // changes): a cut id could match another attendee.
-  bool SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length) override;
-  uint8_t remote_state() const { return rc_state_; }
+  // A packet's remote-control record (ControlGrant::Set).
+  bool SetRemoteControl(uint8_t state, const uint8_t* id, uint32_t length) override {
+    return grant_.Set(state, id, length);
+  }
+  uint8_t remote_state() const { return grant_.state(); }
   // This attendee drives the presenter: state RC_CONTROL and the ids match.
-  bool ControlsPresenter() const override;
+  bool ControlsPresenter() const override { return grant_.Controls(); }
 
   PixelPicture* BeginKeyFrame(int width, int height) override;
   PixelPicture* DisplayPixels() override;
@@ -134,7 +135,6 @@ class Attendee : public FrameDisplay {
   void RestoreWindowProc();
   static void ClearWindow(HWND window);
 
-  bool IdsMatch() const;
   // The hot spot as the cursor itself tells it.
   static FramePoint HotSpotOf(HCURSOR cursor);
   void FitScrollBars(int vertical_page);
@@ -148,8 +148,9 @@ class Attendee : public FrameDisplay {
   bool SetCursorOverWindow(LPARAM lparam);
   void SendMouseCommand(UINT message, POINT client, int16_t wheel_delta);
   void SendKeyCommand(UINT message, WPARAM wparam);
-  // Completes `command` with the own id, builds it in the command buffer and hands it over.
-  void SendCommand(RcCommand& command);
+  // Builds `command` with the own id in the command buffer and hands it over, when the
+  // grant lets this attendee send it.
+  void SendCommand(const RcCommand& command);
 
   HWND display_window_ = nullptr;
   WNDPROC previous_proc_ = nullptr;  // null while not subclassed
@@ -165,11 +166,7 @@ class Attendee : public FrameDisplay {
   OwnedBrush unshared_brush_, hidden_brush_;
 
   bool draw_all_once_ = false;
-  uint8_t rc_state_ = RC_IDLE;
-  uint8_t controller_id_[kRcMaxIdLength] = {};
-  uint16_t controller_id_length_ = 0;
-  uint8_t own_id_[kRcMaxIdLength] = {};
-  uint16_t own_id_length_ = 0;
+  ControlGrant grant_;
 
   HCURSOR remote_cursor_ = nullptr;
   CursorCache cursor_cache_;

@@ -120,12 +120,12 @@ void Attendee::Paint(HWND window) {
 }
 
 bool Attendee::SetCursorOverWindow(LPARAM lparam) {
-  if (LOWORD(lparam) != HTCLIENT || !IdsMatch()) return false;
-  if (rc_state_ == RC_CONTROL && remote_cursor_) {
+  if (LOWORD(lparam) != HTCLIENT || !grant_.IdsMatch()) return false;
+  if (grant_.state() == RC_CONTROL && remote_cursor_) {
     SetCursor(remote_cursor_);
     return true;
   }
-  if (rc_state_ != RC_POINTER) return false;
+  if (grant_.state() != RC_POINTER) return false;
   // Without the cursor files the window keeps whatever cursor it has.
   if (HIWORD(lparam) == WM_LBUTTONDOWN && pressed_pointer_cursor_)
     SetCursor(pressed_pointer_cursor_.get());

@@ -5,16 +5,13 @@
 
 namespace panecast {
 
-void Attendee::SendCommand(RcCommand& command) {
-  command.id = own_id_;
-  command.id_length = own_id_length_;
-  size_t length = BuildRcCommand(command, outgoing_command_, sizeof(outgoing_command_));
+void Attendee::SendCommand(const RcCommand& command) {
+  if (!command_proc_) return;
+  size_t length = grant_.BuildCommand(command, outgoing_command_, sizeof(outgoing_command_));
   if (length) command_proc_(outgoing_command_, uint32_t(length), command_value_);
 }
 
 void Attendee::SendMouseCommand(UINT message, POINT client, int16_t wheel_delta) {
-  if (rc_state_ != RC_CONTROL && rc_state_ != RC_POINTER) return;
-  if (!IdsMatch() || !command_proc_) return;
   // The same frame point that painting shows under the mouse.
   POINT offset = ScreenOffset();
   RcCommand command;
@@ -27,7 +24,6 @@ void Attendee::SendMouseCommand(UINT message, POINT client, int16_t wheel_delta)
 }
 
 void Attendee::SendKeyCommand(UINT message, WPARAM wparam) {
-  if (rc_state_ != RC_CONTROL || !IdsMatch() || !command_proc_) return;
   RcCommand command;
   command.kind = kRcKeyCommand;
   command.message = uint16_t(message);
