@@ -3,6 +3,8 @@
 BUILD    ?= build
 NATIVE   := $(BUILD)/native
 CROSS    := $(BUILD)/win32
+WASM     := $(BUILD)/wasm
+WASMDEPS := $(BUILD)/deps/wasm
 BENCH    := $(BUILD)/bench
 JPEG     := $(BUILD)/deps/libjpeg-i686
 JOBS     ?= $(shell nproc)
@@ -13,7 +15,10 @@ FUZZ_SECONDS      ?= 300
 FUZZ_TEST_SECONDS ?= 60
 FUZZ_JOBS         ?= $(shell nproc)
 
-.PHONY: all deps build native cross test test-native test-wine fuzz demo bench clean
+# emscripten's tools run under node and need Debian's node modules (acorn).
+export NODE_PATH := $(or $(NODE_PATH),/usr/share/nodejs)
+
+.PHONY: all deps build native cross wasm test test-native test-wine fuzz demo bench clean
 
 all: build
 
@@ -23,6 +28,10 @@ deps:
 
 $(NATIVE)/CMakeCache.txt: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+$(WASM)/CMakeCache.txt: | deps
+	emcmake cmake -S . -B $(WASM) -DCMAKE_BUILD_TYPE=Release \
+	  -DPANECAST_WASM_DEPS=$(abspath $(WASMDEPS)) >/dev/null
 
 $(CROSS)/CMakeCache.txt: | deps
 	cmake -S . -B $(CROSS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
@@ -34,7 +43,13 @@ native: deps $(NATIVE)/CMakeCache.txt
 cross: deps $(CROSS)/CMakeCache.txt
 	cmake --build $(CROSS) -j$(JOBS)
 
-build: native cross
+# The web attendee's decoder and page, in $(WASM)/site.
+wasm: deps
+	@scripts/build-wasm-deps.sh $(abspath $(WASMDEPS))
+	@$(MAKE) $(WASM)/CMakeCache.txt
+	cmake --build $(WASM) -j$(JOBS)
+
+build: native cross wasm
 
 test: build
 	FUZZ_JOBS=$(FUZZ_JOBS) scripts/run-tests.sh $(BUILD) $(FUZZ_TEST_SECONDS)
@@ -53,4 +68,4 @@ bench: cross
 	scripts/run-benchmarks.sh $(BENCH) $(CROSS)
 
 clean:
-	rm -rf $(NATIVE) $(CROSS) $(BENCH)
+	rm -rf $(NATIVE) $(CROSS) $(WASM) $(BENCH)
