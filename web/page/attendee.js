@@ -29,6 +29,10 @@
   let picture = null;  // ImageData over the decoder's RGBA bytes
   let dirty = null;    // [left, top, right, bottom] not yet on the canvas
   let drawPending = false;
+  // Messages taken, and how many of them are on the canvas: kept on the page's body for
+  // whoever watches the page (its tests among them).
+  let taken = 0;
+  function settle() { document.body.dataset.settled = String(taken); }
 
   function layout() {
     view.classList.toggle('fit', fit);
@@ -50,7 +54,10 @@
 
   function draw() {
     drawPending = false;
-    if (!dirty || !width) return;
+    if (!dirty || !width) {
+      settle();
+      return;
+    }
     const rgba = m._pc_rgba(attendee);
     // The view goes stale when memory grows or the frame changes size.
     if (!picture || picture.data.buffer !== m.HEAPU8.buffer || picture.data.byteOffset !== rgba ||
@@ -61,11 +68,16 @@
     const [l, t, r, b] = dirty;
     context.putImageData(picture, 0, 0, l, t, r - l, b - t);
     dirty = null;
+    settle();
   }
 
   function take(bytes) {
+    ++taken;
     const room = m._pc_packet_room(attendee, bytes.length);
-    if (!room) return;
+    if (!room) {
+      if (!drawPending) settle();
+      return;
+    }
     m.HEAPU8.set(bytes, room);
     m._pc_apply_packet(attendee, bytes.length);
     if (m._pc_width(attendee) !== width || m._pc_height(attendee) !== height) {
@@ -87,6 +99,7 @@
         requestAnimationFrame(draw);
       }
     }
+    if (!drawPending) settle();
     const level = m._pc_control_level(attendee);
     control.textContent = level === 2 ? 'you control the presenter' :
                           level === 1 ? 'you point on the presenter\'s screen' : '';
