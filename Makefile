@@ -7,6 +7,7 @@ WASM     := $(BUILD)/wasm
 WASMDEPS := $(BUILD)/deps/wasm
 BENCH    := $(BUILD)/bench
 JPEG     := $(BUILD)/deps/libjpeg-i686
+DEFLATE  := $(BUILD)/deps/libdeflate-i686
 JOBS     ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 # `make fuzz` runs each fuzz target FUZZ_SECONDS, FUZZ_JOBS targets at a time; `make test`
@@ -25,6 +26,7 @@ all: build
 deps:
 	@scripts/install-packages.sh
 	@scripts/build-libjpeg.sh $(abspath $(JPEG))
+	@scripts/build-libdeflate.sh $(abspath $(DEFLATE))
 
 $(NATIVE)/CMakeCache.txt: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -35,7 +37,8 @@ $(WASM)/CMakeCache.txt: | deps
 
 $(CROSS)/CMakeCache.txt: | deps
 	cmake -S . -B $(CROSS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANECAST_LIBJPEG_PREFIX=$(abspath $(JPEG)) >/dev/null
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANECAST_LIBJPEG_PREFIX=$(abspath $(JPEG)) \
+	  -DPANECAST_LIBDEFLATE_PREFIX=$(abspath $(DEFLATE)) >/dev/null
 
 native: deps $(NATIVE)/CMakeCache.txt
 	cmake --build $(NATIVE) -j$(JOBS)
