@@ -1,6 +1,7 @@
 #include "packet/tile_decoder.h"
 
-#include <climits>
+#include <libdeflate.h>
+
 #include <cstdint>
 
 #include "packet/jpeg_error_trap.h"
@@ -78,7 +79,7 @@ size_t DecodedTileSize(int width, int height, int bits_per_pixel) {
 }
 
 TileDecoder::~TileDecoder() {
-  if (inflate_ready_) inflateEnd(&inflate_);
+  if (inflater_) libdeflate_free_decompressor(inflater_);
 }
 
 TileDecodeResult TileDecoder::Decode(uint8_t coding, const uint8_t* data, size_t length,
@@ -100,20 +101,15 @@ TileDecodeResult TileDecoder::Decode(uint8_t coding, const uint8_t* data, size_t
 
 TileDecodeResult TileDecoder::Inflate(const uint8_t* data, size_t length, uint8_t* out,
                                       size_t out_size) {
-  if (length > UINT_MAX || out_size > UINT_MAX) return TileDecodeResult::kCorruptData;
-  if (!inflate_ready_) {
-    if (inflateInit(&inflate_) != Z_OK) return TileDecodeResult::kCorruptData;
-    inflate_ready_ = true;
-  } else if (inflateReset(&inflate_) != Z_OK) {
+  if (!inflater_ && !(inflater_ = libdeflate_alloc_decompressor()))
     return TileDecodeResult::kCorruptData;
-  }
-  inflate_.next_in = const_cast<Bytef*>(data);
-  inflate_.avail_in = uInt(length);
-  inflate_.next_out = out;
-  inflate_.avail_out = uInt(out_size);
-  // One call: the stream must end exactly when the tile is full and use all its data.
-  int status = inflate(&inflate_, Z_FINISH);
-  if (status != Z_STREAM_END || inflate_.avail_out != 0 || inflate_.avail_in != 0)
+  // Without a count of bytes made, a stream that ends before the tile is full is
+  // SHORT_OUTPUT and one that would go past it INSUFFICIENT_SPACE: success means exactly
+  // the tile. The stream must also end where the tile's data ends.
+  size_t used = 0;
+  if (libdeflate_zlib_decompress_ex(inflater_, data, length, out, out_size, &used, nullptr) !=
+          LIBDEFLATE_SUCCESS ||
+      used != length)
     return TileDecodeResult::kCorruptData;
   return TileDecodeResult::kOk;
 }

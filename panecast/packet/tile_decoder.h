@@ -1,16 +1,17 @@
 // Turns a tile's (or cursor bitmap's) coded data back into its pixels: a bottom-up DIB,
 // rows padded to 4 bytes, exactly as the presenter read them (coding in packet_layout.h).
 //
-// Codings 1 (XOR-zlib) and 3 (zlib) are one zlib stream inflated in one call, bounded by
-// the tile's decoded size; coding 2 is a baseline JPEG of 24-bit rows that were fed as RGB
-// samples, decoded back byte for byte into the same layout. The decoder only produces
-// the pixels; TileAppliesByXor tells the caller how to put them onto its picture.
+// Codings 1 (XOR-zlib) and 3 (zlib) are one zlib stream inflated in one call into the
+// tile's decoded size, which the stream must fill exactly; coding 2 is a baseline JPEG of
+// 24-bit rows that were fed as RGB samples, decoded back byte for byte into the same
+// layout. The decoder only produces the pixels; TileAppliesByXor tells the caller how to
+// put them onto its picture.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include <zlib.h>
+struct libdeflate_decompressor;
 
 namespace panecast {
 
@@ -31,9 +32,10 @@ inline bool TileAppliesByXor(uint8_t coding, int bits_per_pixel) {
   return coding == 1 && bits_per_pixel >= 16;
 }
 
-// Keeps one inflate stream for all tiles, so a stream of tiles allocates nothing after
-// the first. The decoding of one tile never reads past `data + length` and never writes
-// past `out + out_size`.
+// Keeps one whole-buffer inflater for all tiles (a tile's decoded size is known before
+// its data is read, so no streaming state is needed): a stream of tiles allocates nothing
+// after the first. The decoding of one tile never reads past `data + length` and never
+// writes past `out + out_size`.
 class TileDecoder {
  public:
   TileDecoder() = default;
@@ -49,8 +51,7 @@ class TileDecoder {
  private:
   TileDecodeResult Inflate(const uint8_t* data, size_t length, uint8_t* out, size_t out_size);
 
-  z_stream inflate_{};
-  bool inflate_ready_ = false;
+  libdeflate_decompressor* inflater_ = nullptr;  // made on the first zlib tile
 };
 
 }  // namespace panecast

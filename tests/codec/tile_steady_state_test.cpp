@@ -1,6 +1,6 @@
 // Once the coder and decoder have handled their largest tile, a stream of tiles of any
 // size up to it allocates nothing. Counted through the sanitizer allocator's hooks, which
-// see every malloc, zlib's included.
+// see every malloc, zlib's and libdeflate's included.
 #include <gtest/gtest.h>
 
 #include <sanitizer/allocator_interface.h>
@@ -42,15 +42,31 @@ TEST(TileSteadyState, StreamOfZlibTilesAllocatesNothing) {
   EXPECT_EQ(good, 200);
   EXPECT_EQ(counted, 0);
 
-  // The hooks do see zlib: a fresh coder allocates its stream on first use.
+  // The hooks do see zlib and libdeflate: a fresh coder allocates its stream on first
+  // use, and a fresh decoder its inflater.
   __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
   allocations = 0;
+  size_t n;
   {
     TileEncoder fresh;
-    fresh.Encode(kCodingZlib, pixels.data(), 8, 8, kBpp, coded.data(), coded.size());
+    n = fresh.Encode(kCodingZlib, pixels.data(), 8, 8, kBpp, coded.data(), coded.size());
   }
   counted = allocations;
   __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+  EXPECT_GT(counted, 0);
+  ASSERT_GT(n, 0u);
+
+  __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
+  allocations = 0;
+  TileDecodeResult decoded_fresh;
+  {
+    TileDecoder fresh;
+    decoded_fresh = fresh.Decode(kCodingZlib, coded.data(), n, 8, 8, kBpp, decoded.data(),
+                                 DecodedTileSize(8, 8, kBpp));
+  }
+  counted = allocations;
+  __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+  EXPECT_EQ(decoded_fresh, TileDecodeResult::kOk);
   EXPECT_GT(counted, 0);
 }
 
