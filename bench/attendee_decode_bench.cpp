@@ -8,8 +8,11 @@
 // and the window cache, with the surfaces in memory. Built natively and for Windows, where
 // it times the 32-bit code the library ships.
 // Prints milliseconds per packet (best of several rounds, taken in turns with the
-// baseline) and the ratio (goal: <= 1.2). Arguments, when given, choose depths and kinds
-// of frame ("16 typing"), for profiling one of them.
+// baseline) and the ratio (goal: <= 0.7). After the timing, the frames are applied once
+// more in the order they were captured, and the attendee's picture must equal the
+// presenter's: a decode that got faster by doing less fails, and the program exits
+// non-zero. Arguments, when given, choose depths and kinds of frame ("16 typing"), for
+// profiling one of them.
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,6 +30,7 @@
 namespace {
 
 using namespace panecast;
+using panecast_test::FirstDifference;
 using panecast_test::MemoryDisplay;
 using panecast_test::SceneWindow;
 using panecast_test::ScenePresenter;
@@ -54,10 +58,12 @@ std::vector<Tile> TilesOf(const std::vector<uint8_t>& packet) {
   return tiles;
 }
 
-// One kind of frame: the packets that make it, applied in turn after the key frame.
+// One kind of frame: the packets that make it, applied in turn after the key frame, and
+// the presenter's picture after the last of them.
 struct Frames {
   const char* name;
   std::vector<std::vector<uint8_t>> packets;
+  PixelPicture expected;
 };
 
 // The depths and kinds of frame asked for; none asked for means all.
@@ -72,7 +78,8 @@ struct Choice {
   }
 };
 
-void Run(int depth, const Choice& choice) {
+// False when a kind of frame did not decode to the presenter's picture.
+bool Run(int depth, const Choice& choice) {
   ScenePresenter scene(1920, 1080, depth);
   scene.windows() = {
       SceneWindow(0x10, {1560, 40, 1880, 200}, 4),                        // a clock
@@ -91,9 +98,14 @@ void Run(int depth, const Choice& choice) {
     scene.advance_ticks(500);
     scene.Capture();
     frames->packets.push_back(scene.packet_bytes());
+    const PixelPicture& reference = scene.reference();
+    frames->expected.Allocate(reference.width(), reference.height(), false);
+    frames->expected.Copy({0, 0, int16_t(reference.width()), int16_t(reference.height())},
+                          reference, 0, 0);
   };
-  Frames key{"key frame", {}}, typing{"typing", {}}, scrolling{"scrolling", {}},
-      dragging{"dragging", {}};
+  Frames key{"key frame", {}, {}}, typing{"typing", {}, {}}, scrolling{"scrolling", {}, {}},
+      dragging{"dragging", {}, {}};
+  Frames* const in_order[] = {&key, &typing, &scrolling, &dragging};
   capture(&key);
   // Typing a line in the editor under its caret, the clock ticking.
   editor.changing = {150, 200, 250, 216};
@@ -125,8 +137,17 @@ void Run(int depth, const Choice& choice) {
   const auto apply = [&](std::vector<uint8_t>& p) {
     ok &= decoder.Apply(display, p.data(), uint32_t(p.size()));
   };
+  // Each kind of frame was captured over the picture the kinds before it left.
+  const auto picture_after = [&](const Frames* last) {
+    for (Frames* frames : in_order) {
+      for (std::vector<uint8_t>& p : frames->packets) apply(p);
+      if (frames == last) break;
+    }
+    return FirstDifference(display.composition(), last->expected, depth);
+  };
   const int rounds = 11;
-  for (Frames* frames : {&key, &typing, &scrolling, &dragging}) {
+  bool all_right = true;
+  for (Frames* frames : in_order) {
     if (!choice.Has(frames->name)) continue;
     std::vector<Tile> tiles;
     size_t bytes = 0;
@@ -163,11 +184,15 @@ void Run(int depth, const Choice& choice) {
     double ours = 0, base = 0;
     bench::BestOfBoth(rounds, apply_frames, uncompress_repeated, &ours, &base);
     const double per = double(frames->packets.size()) * repeats;
+    const std::string wrong = picture_after(frames);
     std::printf("%2d bit  %-10s  %3zu tiles  %6.2f MB raw  %7.1f KB packets | decode %7.3f ms"
-                "  uncompress %7.3f ms  ratio %.3f%s\n",
+                "  uncompress %7.3f ms  ratio %.3f%s%s\n",
                 depth, frames->name, tiles.size(), double(raw) / 1e6, double(bytes) / 1e3,
-                ours * 1e3 / per, base * 1e3 / per, ours / base, ok ? "" : "  DECODE FAILED");
+                ours * 1e3 / per, base * 1e3 / per, ours / base, ok ? "" : "  DECODE FAILED",
+                wrong.empty() ? "" : ("  PICTURE DIFFERS at " + wrong).c_str());
+    all_right &= ok && wrong.empty();
   }
+  return all_right;
 }
 
 }  // namespace
@@ -181,8 +206,9 @@ int main(int argc, char** argv) {
       choice.names.push_back(argv[i]);
   }
   std::printf("attendee decode of 1920x1080 frames vs uncompress of their tiles (best of 11;"
-              " goal ratio <= 1.2)\n");
+              " goal ratio <= 0.7)\n");
+  bool all_right = true;
   for (int depth : {16, 24, 32})
-    if (choice.Has(depth)) Run(depth, choice);
-  return 0;
+    if (choice.Has(depth)) all_right &= Run(depth, choice);
+  return all_right ? 0 : 1;
 }
