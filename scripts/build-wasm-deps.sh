@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds zlib and libjpeg for WebAssembly from Debian's source packages into one cached
+# Builds zlib, libjpeg and libdeflate for WebAssembly from Debian's source packages into one cached
 # static prefix: $1 (default build/deps/wasm). Needs emscripten.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,3 +17,4 @@ if [ ! -f "$prefix/lib/libz.a" ] || [ ! -f "$prefix/include/zlib.h" ]; then
   echo "zlib for wasm in $prefix"
 fi
 "$top/scripts/build-libjpeg.sh" "$prefix" wasm
+"$top/scripts/build-libdeflate.sh" "$prefix" wasm
