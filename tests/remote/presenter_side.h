@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "input_marker.h"
 #include "packet/packet_reader.h"
 #include "panecast_binding.h"
 #include "test_window.h"
@@ -177,10 +178,10 @@ class PresenterSide : public ::testing::Test {
   void EndControlLocally(const LocalEnd& end, const TargetWindow& target) {
     const int released_before = target.Count(end.released);
     end.press();
-    PumpMessages(60);
+    ASSERT_TRUE(AwaitInputMarker()) << "the marker after the press";
     EXPECT_EQ(shared[4], 1u) << "pressing alone does not end control";
     end.release();
-    PumpMessages(60);
+    ASSERT_TRUE(AwaitInputMarker()) << "the marker after the release";
     EXPECT_EQ(shared[4], 2u) << "ended here, not yet told";
     EXPECT_TRUE(NoHooks());
     EXPECT_EQ(target.Count(end.released), released_before) << "the release is swallowed";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input_marker.h"
 #include "panecast_binding.h"
 #include "presenter/presenter.h"
 #include "presenter_side.h"
@@ -87,15 +88,21 @@ class RemoteControlTest : public PresenterSide {
     EXPECT_TRUE(ReadRemoteState(packet, length, &state)) << "a packet that does not parse";
     return state;
   }
-  void Send(RcCommand c, const uint8_t* id = kController,
-            uint16_t id_length = sizeof(kController)) {
+  // Hands a command to the library as the presenter's client does.
+  void Dispatch(RcCommand c, const uint8_t* id = kController,
+                uint16_t id_length = sizeof(kController)) {
     c.id = id;
     c.id_length = id_length;
     uint8_t bytes[panecast::kRcMaxCommandSize];
     size_t length = panecast::BuildRcCommand(c, bytes, sizeof(bytes));
     ASSERT_GT(length, 0u);
     dll.DispatchRCCommand(bytes, uint32_t(length));
-    PumpMessages(60);
+  }
+  // Dispatches a command and waits until whatever it injected has been handled.
+  void Send(RcCommand c, const uint8_t* id = kController,
+            uint16_t id_length = sizeof(kController)) {
+    ASSERT_NO_FATAL_FAILURE(Dispatch(c, id, id_length));
+    ASSERT_TRUE(AwaitInputMarker()) << std::hex << c.message;
   }
   static RcCommand Mouse(uint16_t message, uint16_t x, uint16_t y, int16_t wheel = 0) {
     RcCommand c;
@@ -231,7 +238,7 @@ TEST_F(RemoteControlTest, CommandsOutsideControlAreIgnored) {
   dll.DispatchRCCommand(bytes, uint32_t(length - 1));
   dll.DispatchRCCommand(bytes, 5);
   dll.DispatchRCCommand(nullptr, uint32_t(length));
-  PumpMessages(60);
+  ASSERT_TRUE(AwaitInputMarker());
   EXPECT_TRUE(InputObserver::Events().empty()) << InputObserver::Events().size();
 
   for (uint32_t status : {2u, 3u}) {
@@ -258,7 +265,7 @@ TEST_F(RemoteControlTest, CommandAtTheStartOfAReceiveBufferReplays) {
     c.id_length = sizeof(kController);
     ASSERT_GT(panecast::BuildRcCommand(c, buffer.data(), buffer.size()), 0u);
     dll.DispatchRCCommand(buffer.data(), uint32_t(buffer.size()));
-    PumpMessages(60);
+    ASSERT_TRUE(AwaitInputMarker());
   };
   dispatch(Mouse(WM_MOUSEMOVE, 300, 200));
   POINT p = CursorPosition();
@@ -287,7 +294,7 @@ TEST_F(RemoteControlTest, LocalInputIsSwallowedWhileMarkedInputPasses) {
   mouse_event(MOUSEEVENTF_MOVE, 5, 4, 0, 0);
   mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
   mouse_event(MOUSEEVENTF_WHEEL, 0, 0, DWORD(-120), 0);
-  PumpMessages(100);
+  ASSERT_TRUE(AwaitInputMarker());
   EXPECT_FALSE(target.SawKey(WM_KEYDOWN, 'B'));
   EXPECT_FALSE(target.SawKey(WM_KEYUP, 'B'));
   EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'C'));
@@ -301,7 +308,7 @@ TEST_F(RemoteControlTest, LocalInputIsSwallowedWhileMarkedInputPasses) {
 
   // Small enough that pointer acceleration (which doubles steps over 6 mickeys) stays out.
   mouse_event(MOUSEEVENTF_MOVE, 5, 4, 0, INJECTED_INPUT_MARK);
-  PumpMessages(60);
+  ASSERT_TRUE(AwaitInputMarker());
   p = CursorPosition();
   EXPECT_EQ(p.x, 305) << "a marked move passes";
   EXPECT_EQ(p.y, 204);
@@ -326,7 +333,7 @@ TEST_F(RemoteControlTest, LocalReleaseEndsControl) {
     // Once ended, local input flows again.
     keybd_event('D', 0, 0, 0);
     keybd_event('D', 0, KEYEVENTF_KEYUP, 0);
-    PumpMessages(60);
+    ASSERT_TRUE(AwaitInputMarker());
     EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'D'));
   }
 }
@@ -358,9 +365,13 @@ TEST_F(RemoteControlTest, On9xFamilyReplayedMovesSetThePinnedCursorPosition) {
   GetClipCursor(&clip);
   ExpectRect(clip, 0, 0, width, height);
 
-  Send(Mouse(WM_MOUSEMOVE, 320, 240));
-  PumpMessages(60);
-  EXPECT_EQ(shared[5], 320u) << "the mouse hook follows replayed moves";
+  // The thread hook meets the move as this thread takes it from its queue, so the queue is
+  // read at once: under Wine, sending the input marker first lets the X pointer's own
+  // motion reach the queue, and the hook then never meets the replayed move.
+  Dispatch(Mouse(WM_MOUSEMOVE, 320, 240));
+  DispatchPending();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return shared[5] == 320u; }, 5000))
+      << "the mouse hook follows replayed moves";
   EXPECT_EQ(shared[6], 240u);
 }
 
@@ -387,14 +398,18 @@ TEST_F(RemoteControlTest, PointerModeMovesAndFlashesTheDotWithoutInjecting) {
   InputObserver observer;
   Send(Mouse(WM_MOUSEMOVE, 200, 150));
   ExpectRect(WindowRect(dot), 191, 141, 209, 159);
-  EXPECT_EQ(ScreenPixel(200, 150), RGB(255, 0, 0)) << "red inside";
+  const COLORREF red = RGB(255, 0, 0), yellow = RGB(255, 255, 0);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return ScreenPixel(200, 150) == red; }, 5000))
+      << "red inside";
   EXPECT_EQ(ScreenPixel(191, 141), RGB(255, 255, 255)) << "round: the corner shows through";
   EXPECT_EQ(ScreenPixel(191, 150), RGB(0, 0, 0)) << "black outline";
 
-  Send(Mouse(WM_LBUTTONDOWN, 200, 150));
-  EXPECT_EQ(ScreenPixel(200, 150), RGB(255, 255, 0)) << "yellow while flashing";
-  PumpMessages(500);
-  EXPECT_EQ(ScreenPixel(200, 150), RGB(255, 0, 0)) << "red again after 300 ms";
+  // A click flashes the dot yellow until the dot's timer, which fires only while this
+  // thread takes messages: the yellow is awaited without taking any, the red after it.
+  Dispatch(Mouse(WM_LBUTTONDOWN, 200, 150));
+  EXPECT_TRUE(AwaitPixelBeforeTimers(200, 150, yellow, 5000)) << "yellow while flashing";
+  EXPECT_TRUE(PumpMessagesUntil([&] { return ScreenPixel(200, 150) == red; }, 5000))
+      << "red again once the flash is over";
 
   Send(Mouse(WM_LBUTTONUP, 200, 150));
   Send(Key(WM_KEYDOWN, 'P'));

@@ -36,6 +36,22 @@ inline POINT CursorPosition() {
   return p;
 }
 
+// Takes messages until the screen at (x, y) shows `colour`, for at most `milliseconds`,
+// but no timer message: a window of this thread keeps what it drew until its next timer.
+// Whether the colour came.
+inline bool AwaitPixelBeforeTimers(int x, int y, COLORREF colour, int milliseconds) {
+  const DWORD start = GetTickCount();
+  while (ScreenPixel(x, y) != colour) {
+    if (GetTickCount() - start >= DWORD(milliseconds)) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, WM_TIMER + 1, ~0u, PM_REMOVE))
+      DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  return true;
+}
+
 // Moves the mouse as a device would, so that windows get WM_MOUSEMOVE.
 inline void MoveMouse(int x, int y) {
   double sx = 65535.0 / (GetSystemMetrics(SM_CXSCREEN) - 1);

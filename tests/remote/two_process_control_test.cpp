@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "controller_peer_protocol.h"
+#include "input_marker.h"
 #include "panecast_binding.h"
 #include "peer_process.h"
 #include "presenter/presenter.h"
@@ -144,7 +145,8 @@ class TwoProcessControl : public PresenterSide {
   }
 
   // Waits for `count` commands from the attendee and hands each to the presenter, as the
-  // presenter's client does when they arrive. False when fewer came.
+  // presenter's client does when they arrive, then waits until whatever they injected has
+  // been handled. False when fewer came.
   bool Dispatch(size_t count) {
     while (commands.size() < count) {
       PeerMessage m;
@@ -154,7 +156,7 @@ class TwoProcessControl : public PresenterSide {
     }
     for (const std::vector<uint8_t>& c : commands) {
       dll.DispatchRCCommand(c.data(), uint32_t(c.size()));
-      PumpMessages(60);
+      if (!AwaitInputMarker()) return false;
     }
     return true;
   }
@@ -169,10 +171,13 @@ class TwoProcessControl : public PresenterSide {
 // Control granted, used from the attendee's window on a window here, and ended by the
 // user at the presenter's machine: the next packet says so, and the attendee learns it.
 TEST_F(TwoProcessControl, AttendeeDrivesAWindowHereUntilTheLocalUserEndsControl) {
-  // Ended once by a key, once by a button.
+  // Ended once by a key, once by a button. One target serves both rounds: closing it would
+  // hand the foreground to the attendee's window in the other process, which takes it
+  // back from the next target whenever that process next reads its messages.
+  TargetWindow target(100, 120, 300, 200);
   for (const LocalEnd& end : {kLocalEnds[0], kLocalEnds[1]}) {
     SCOPED_TRACE(end.what);
-    TargetWindow target(100, 120, 300, 200);
+    target.seen.clear();
     commands.clear();
     ASSERT_NO_FATAL_FAILURE(GrantControl());
     ASSERT_NO_FATAL_FAILURE(ShareExpectingGranted(panecast::RC_CONTROL));
@@ -261,8 +266,8 @@ TEST_F(TwoProcessControl, AttendeesMouseMovesThePointerDotAndInjectsNothing) {
   const HWND dot = FindWindowW(L"IndicatorWnd", nullptr);
   ASSERT_NE(dot, nullptr);
   ExpectRect(WindowRect(dot), 191, 161, 209, 179);
-  PumpMessages(400);  // past the click's 300 ms flash
-  EXPECT_EQ(ScreenPixel(200, 170), RGB(255, 0, 0));
+  // Red again once the click's flash is over.
+  EXPECT_TRUE(PumpMessagesUntil([] { return ScreenPixel(200, 170) == RGB(255, 0, 0); }, 5000));
   EXPECT_TRUE(target.seen.empty()) << target.seen.size() << " messages reached the target";
   const POINT cursor = CursorPosition();
   EXPECT_EQ(cursor.x, 5);
