@@ -32,6 +32,16 @@ bool NextEnabled(const WizardSession& session) {
   return IsWindowEnabled(session.FrameControl(kNextButton));
 }
 
+// Posts a click on `control` and waits until `clicked` reports its effect. The wizard's
+// thread takes posted messages in order, so a message box's answer posted before has been
+// handled by then, and the handler that showed the box has returned: a check that the
+// wizard stayed on its page is final.
+void PostClickAndWait(HWND control, bool (*clicked)()) {
+  PostMessageA(control, BM_CLICK, 0, 0);
+  for (int waited = 0; !clicked() && waited < 10000; waited += 10) Sleep(10);
+  ASSERT_TRUE(clicked()) << "the click was not handled";
+}
+
 TEST(LicensePage, NextFollowsTheAcceptChoiceAndKeepsIt) {
   PrepareInstall({1, 2, 3, 6, 8, 9});
   ReportingWorker worker;
@@ -239,9 +249,9 @@ TEST(TasksPage, EmptyGroupsAreOffNoAddressStays) {
   EXPECT_EQ(IsDlgButtonChecked(page, kQuickLaunchIconCheck), BST_UNCHECKED);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kQuickLaunchIconCheck)));
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, kAddressEdit)));
-  session.ClickPage(kDesktopIconCheck);
-  EXPECT_FALSE(install_settings().want_desktop_icon);
 
+  // The empty address keeps the wizard here; the desktop-icon box, clicked after the
+  // error is answered, shows when the click that met it is over.
   {
     MessageBoxCloser closer(session.thread_id(), IDOK);
     session.PostClickFrame(kNextButton);
@@ -250,7 +260,8 @@ TEST(TasksPage, EmptyGroupsAreOffNoAddressStays) {
     EXPECT_EQ(seen.caption, Gbk("错误！"));
     EXPECT_EQ(seen.text, Gbk("IP地址输入有误！"));
   }
-  Sleep(100);
+  PostClickAndWait(GetDlgItem(page, kDesktopIconCheck),
+                   [] { return !install_settings().want_desktop_icon; });
   EXPECT_EQ(session.Kind(), kTasksPage);
   session.TypeInto(kAddressEdit, "meeting.example");  // no syntax check
   session.ClickFrame(kNextButton);
@@ -316,6 +327,7 @@ TEST(UninstallOptionsPage, CompleteRemovalAsksAndNoStays) {
   EXPECT_EQ(session.PageText(kUninstallFolderEdit), "C:\\Program Files\\Zelnor\\Meeting");
   EXPECT_EQ(session.PageText(kRemovalDescription),
             Gbk("部分删除模式：仅删除软件的程序部分，将保留用户生成的有用文件。"));
+  const HWND partial = session.PageControl(kPartialRemovalRadio);
   session.ClickPage(kCompleteRemovalRadio);
   EXPECT_TRUE(install_settings().complete_removal);
   EXPECT_EQ(session.PageText(kRemovalDescription),
@@ -331,12 +343,12 @@ TEST(UninstallOptionsPage, CompleteRemovalAsksAndNoStays) {
                              "建议先备份。\n\n选 “是” 将开始卸载。"));
     EXPECT_EQ(seen.default_button, IDNO);
   }
-  Sleep(100);
+  // No keeps the wizard here: the partial-removal choice, clicked after the answer, shows
+  // when the click that asked is over.
+  PostClickAndWait(partial, [] { return !install_settings().complete_removal; });
   EXPECT_EQ(session.Kind(), kUninstallOptionsPage);
 
   // Partial removal asks nothing.
-  session.ClickPage(kPartialRemovalRadio);
-  EXPECT_FALSE(install_settings().complete_removal);
   MessageBoxCloser closer(session.thread_id(), IDYES, 500);
   session.ClickFrame(kNextButton);
   EXPECT_FALSE(closer.Seen().found);
