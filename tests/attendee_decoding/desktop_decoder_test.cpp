@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,21 +140,64 @@ TEST_F(DecoderTest, NothingIsAppliedBeforeTheFirstKeyFrameOrFromABrokenPacket) {
   EXPECT_EQ(Compare(), "");
 }
 
+// A tile whose data does not inflate is passed over: the attendee's picture keeps what it
+// showed there, and the packet's other tiles, before and after it, still apply.
 TEST_F(DecoderTest, CorruptTileDataLeavesThePictureAlone) {
+  TestWindow window(100, 100, 300, 300, RGB(250, 250, 250));
   CaptureResult r;
   ASSERT_TRUE(presenter.Capture(false, &r));
+  ASSERT_TRUE(r.key_frame);
   std::vector<uint8_t> key(r.packet, r.packet + r.length);
+  ASSERT_TRUE(decoder.Apply(attendee, key.data(), uint32_t(key.size())));
+  ASSERT_EQ(Compare(), "");
+  const int depth = presenter.depth();
+  const auto picture = [&] {
+    return decoding_test::AttendeePicture(
+        HBITMAP(GetCurrentObject(attendee.composition_dc(), OBJ_BITMAP)), depth);
+  };
+  const std::vector<uint8_t> before = picture();
+
+  window.SetColour(RGB(0, 128, 0));
+  r = CaptureResult();
+  for (int i = 0; i < 50 && !(r.packet && r.band_count); ++i)
+    ASSERT_TRUE(presenter.Capture(false, &r));
+  ASSERT_NE(r.packet, nullptr);
+  ASSERT_FALSE(r.key_frame);
+  std::vector<uint8_t> difference(r.packet, r.packet + r.length);
   PacketView v;
-  ASSERT_TRUE(ParsePacket(key.data(), key.size(), &v));
+  ASSERT_TRUE(ParsePacket(difference.data(), difference.size(), &v));
   TileReader tiles(v.section(kSectionTiles));
-  TileHeader h;
+  TileHeader h, damaged;
   const uint8_t* data;
-  ASSERT_TRUE(tiles.Next(&h, &data));
-  // Damage the first tile's zlib stream; every other tile still applies.
-  uint8_t* bytes = const_cast<uint8_t*>(data);
-  for (uint32_t i = 2; i < h.data_length; ++i) bytes[i] ^= 0x5A;
-  EXPECT_TRUE(decoder.Apply(attendee, key.data(), uint32_t(key.size())));
-  EXPECT_NE(attendee.composition_dc(), nullptr);
+  int count = 0;
+  while (tiles.Next(&h, &data)) {
+    // Damage the second tile's zlib stream past its header.
+    if (++count != 2) continue;
+    damaged = h;
+    uint8_t* bytes = const_cast<uint8_t*>(data);
+    for (uint32_t i = 2; i < h.data_length; ++i) bytes[i] ^= 0x5A;
+  }
+  ASSERT_GE(count, 3) << "the new colour comes in tiles before and after the damaged one";
+  ASSERT_TRUE(decoder.Apply(attendee, difference.data(), uint32_t(difference.size())));
+
+  // The presenter's new picture, but for the damaged tile's place, which shows the old one.
+  std::vector<uint8_t> expected = decoding_test::ExpectedPicture(
+      presenter.capture().screen().reference_bitmap(), depth, palette);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const int read_depth = decoding_test::AttendeeReadDepth(depth);
+  const size_t stride = size_t((read_depth * width + 31) / 32) * 4;
+  const size_t from = size_t(damaged.x) * read_depth / 8;
+  const size_t to = from + size_t(damaged.width) * read_depth / 8;
+  bool tile_changed_its_place = false;
+  for (int y = damaged.y; y < damaged.y + damaged.height; ++y) {
+    const size_t row = size_t(height - 1 - y) * stride;  // bottom-up rows
+    const auto old_row = before.begin() + row;
+    tile_changed_its_place |=
+        !std::equal(old_row + from, old_row + to, expected.begin() + row + from);
+    std::copy(old_row + from, old_row + to, expected.begin() + row + from);
+  }
+  ASSERT_TRUE(tile_changed_its_place) << "the damaged tile carried part of the new colour";
+  EXPECT_EQ(panecast_test::FirstMismatch(picture(), expected, width, height, read_depth), "");
 }
 
 }  // namespace
