@@ -27,11 +27,17 @@ const uint8_t kController[] = {'a', 't', '-', '1'};
 
 // Everything that reaches the system's input queue, as a low-level hook installed after
 // the library's sees it (the newest hook runs first).
+//
+// Where a replayed move put the cursor is read from the event, not from GetCursorPos:
+// while a low-level mouse hook is installed, Wine moves only its own idea of the cursor,
+// not the X pointer, and from 100 ms after the change GetCursorPos reads the X pointer
+// again (see replayed_move_test.cpp).
 struct InputObserver {
   struct Event {
     WPARAM message;
     DWORD data;  // mouse: mouseData; keyboard: vkCode | scanCode << 16
     ULONG_PTR extra;
+    POINT at;    // mouse: where the event puts the cursor
   };
   static std::vector<Event>& Events() {
     static std::vector<Event> events;
@@ -39,12 +45,13 @@ struct InputObserver {
   }
   static LRESULT CALLBACK Mouse(int code, WPARAM w, LPARAM l) {
     auto* e = reinterpret_cast<const MSLLHOOKSTRUCT*>(l);
-    if (code == HC_ACTION) Events().push_back({w, e->mouseData, e->dwExtraInfo});
+    if (code == HC_ACTION) Events().push_back({w, e->mouseData, e->dwExtraInfo, e->pt});
     return CallNextHookEx(nullptr, code, w, l);
   }
   static LRESULT CALLBACK Keyboard(int code, WPARAM w, LPARAM l) {
     auto* e = reinterpret_cast<const KBDLLHOOKSTRUCT*>(l);
-    if (code == HC_ACTION) Events().push_back({w, e->vkCode | (e->scanCode << 16), e->dwExtraInfo});
+    if (code == HC_ACTION)
+      Events().push_back({w, e->vkCode | (e->scanCode << 16), e->dwExtraInfo, POINT{}});
     return CallNextHookEx(nullptr, code, w, l);
   }
   InputObserver() {
@@ -150,9 +157,9 @@ TEST_F(RemoteControlTest, ControllerMovesTheCursorToTheScaledPositionAndClicks) 
   ASSERT_TRUE(Grant(1));
   InputObserver observer;
   Send(Mouse(WM_MOUSEMOVE, 300, 200));
-  POINT p = CursorPosition();
-  EXPECT_EQ(p.x, 300);
-  EXPECT_EQ(p.y, 200);
+  ASSERT_EQ(InputObserver::Events().size(), 1u);
+  EXPECT_EQ(InputObserver::Events()[0].at.x, 300);
+  EXPECT_EQ(InputObserver::Events()[0].at.y, 200);
   Send(Mouse(WM_LBUTTONDOWN, 300, 200));
   Send(Mouse(WM_LBUTTONUP, 300, 200));
   ASSERT_NO_FATAL_FAILURE(ExpectOneClickAt(target, 100, 50));
@@ -268,14 +275,13 @@ TEST_F(RemoteControlTest, CommandAtTheStartOfAReceiveBufferReplays) {
     ASSERT_TRUE(AwaitInputMarker());
   };
   dispatch(Mouse(WM_MOUSEMOVE, 300, 200));
-  POINT p = CursorPosition();
-  EXPECT_EQ(p.x, 300);
-  EXPECT_EQ(p.y, 200);
   dispatch(Key(WM_KEYDOWN, 'Q'));
   dispatch(Key(WM_KEYUP, 'Q'));
   const auto& events = InputObserver::Events();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].message, WPARAM(WM_MOUSEMOVE));
+  EXPECT_EQ(events[0].at.x, 300);
+  EXPECT_EQ(events[0].at.y, 200);
   EXPECT_EQ(events[1].message, WPARAM(WM_KEYDOWN));
   EXPECT_EQ(events[2].message, WPARAM(WM_KEYUP));
   EXPECT_TRUE(target.SawKey(WM_KEYDOWN, 'Q'));
@@ -307,11 +313,18 @@ TEST_F(RemoteControlTest, LocalInputIsSwallowedWhileMarkedInputPasses) {
   EXPECT_EQ(shared[4], 1u) << "only a button release or Esc ends control";
 
   // Small enough that pointer acceleration (which doubles steps over 6 mickeys) stays out.
+  // It is seen where it lands, by the target under it (at 200, 150).
   mouse_event(MOUSEEVENTF_MOVE, 5, 4, 0, INJECTED_INPUT_MARK);
   ASSERT_TRUE(AwaitInputMarker());
-  p = CursorPosition();
-  EXPECT_EQ(p.x, 305) << "a marked move passes";
-  EXPECT_EQ(p.y, 204);
+  ASSERT_GT(target.Count(WM_MOUSEMOVE), 0) << "a marked move passes";
+  const LPARAM last_move = [&] {
+    LPARAM l = 0;
+    for (const Seen& s : target.seen)
+      if (s.message == WM_MOUSEMOVE) l = s.lparam;
+    return l;
+  }();
+  EXPECT_EQ(LOWORD(last_move), 105);
+  EXPECT_EQ(HIWORD(last_move), 54);
 }
 
 // Releasing Esc or any mouse button at the presenter's machine ends control: the hooks
