@@ -8,8 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_timing.h"
 #include "packet/packet_layout.h"
 #include "presenter/presenter.h"
+#include "presenter/row_table.h"
+#include "presenter/screen_images.h"
 #include "presenter/tile_encoder.h"
 
 using namespace panecast;
@@ -27,37 +30,28 @@ double Seconds() {
   return double(now.QuadPart) / double(frequency.QuadPart);
 }
 
-// One whole-screen copy into a DIB section and a compare with the previous copy.
-struct FullFrameCompare {
-  HDC screen = GetDC(nullptr);
-  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  HDC dc = CreateCompatibleDC(screen);
-  void* bits = nullptr;
-  HBITMAP bitmap;
-  std::vector<uint8_t> previous;
-  FullFrameCompare() {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    SelectObject(dc, bitmap);
-    previous.assign(size_t(w) * h * 4, 0);
-  }
-  ~FullFrameCompare() {
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
-  }
+// A whole-frame comparison at its cheapest: the whole screen copied into an image in the
+// screen's own format and compared with the copy before, which stays in a second image
+// (the two take turns, so nothing is copied between frames).
+class FullFrameCompare {
+ public:
+  bool SetUp() { return images_[0].SetUp() && images_[1].SetUp(); }
+  // True when the screen is as at the call before.
   bool Run() {
-    BitBlt(dc, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    const ScreenImages& now = images_[turn_];
+    const ScreenImages& before = images_[turn_ ^ 1];
+    turn_ ^= 1;
+    BitBlt(now.reference_dc(), 0, 0, now.width(), now.height(), now.screen(), 0, 0, SRCCOPY);
     GdiFlush();
-    bool same = std::memcmp(bits, previous.data(), previous.size()) == 0;
-    std::memcpy(previous.data(), bits, previous.size());
-    return same;
+    return std::memcmp(now.reference_bits(), before.reference_bits(), bytes()) == 0;
   }
+  // The screen as the last call read it.
+  const uint8_t* last() const { return images_[turn_ ^ 1].reference_bits(); }
+  size_t bytes() const { return images_[0].stride() * size_t(images_[0].height()); }
+
+ private:
+  ScreenImages images_[2];
+  int turn_ = 0;
 };
 
 // Reading the whole screen band by band at `depth` and coding it, without a packet.
@@ -146,31 +140,56 @@ int main() {
     size_t coded = 0;
     const double alone = CodeScreenAlone(depth, &coded);
 
-    const int runs = 200;
-    int idle_packets = 0;
-    start = Seconds();
-    for (int i = 0; i < runs; ++i) {
-      presenter.Capture(false, &r);
-      idle_packets += r.packet != nullptr;
+    // An idle difference capture and a whole-frame comparison, timed in turns so that both
+    // see the same load. The first difference capture makes the tracker's backup picture,
+    // once per key-frame period, and the first comparison has no frame before it.
+    FullFrameCompare full;
+    if (!full.SetUp()) {
+      std::printf("the screen cannot be read whole\n");
+      return 1;
     }
-    const double idle = (Seconds() - start) / runs;
+    presenter.Capture(false, &r);
+    full.Run();
+    // One capture and one comparison a round, best of many: on a busy machine a longer
+    // round is seldom left alone, and the best shows what the work itself costs.
+    const int rounds = 100;
+    int idle_captures = 0, idle_packets = 0, compares = 0, unchanged = 0;
+    double idle = 0, compare = 0;
+    bench::BestOfBoth(
+        rounds,
+        [&] {
+          presenter.Capture(false, &r);
+          ++idle_captures;
+          idle_packets += r.packet != nullptr;
+        },
+        [&] {
+          ++compares;
+          unchanged += full.Run();
+        },
+        &idle, &compare);
 
     // Where an idle capture's time goes: the window list, and the 16 sampled rows.
-    start = Seconds();
-    for (int i = 0; i < runs; ++i) presenter.capture().tracker().Enumerate();
-    const double enumerate = (Seconds() - start) / runs;
     ScreenImages rows;
+    RowTable table;
     rows.SetUp();
-    start = Seconds();
-    for (int i = 0; i < runs; ++i)
-      for (int y = 0; y < 16; ++y) rows.LoadSegment(y * 48, 0, rows.width());
-    const double sixteen_rows = (Seconds() - start) / runs;
+    table.Build(rows.height());
+    double enumerate = 0, sixteen_rows = 0;
+    bench::BestOfBoth(
+        rounds,
+        [&] { presenter.capture().tracker().Enumerate(); },
+        [&] {
+          const int* y = table.Next();
+          for (size_t k = 0; k < RowTable::kRowsPerCapture; ++k)
+            rows.LoadSegment(y[k], 0, rows.width());
+        },
+        &enumerate, &sixteen_rows);
 
-    FullFrameCompare full;
-    full.Run();
-    start = Seconds();
-    for (int i = 0; i < runs / 4; ++i) full.Run();
-    const double compare = (Seconds() - start) / (runs / 4);
+    // Less work is no saving: on this still screen no idle capture may have found a change,
+    // and the presenter's reference image must still be the screen itself.
+    const ScreenImages& held = presenter.capture().screen();
+    const bool reference_is_screen =
+        held.stride() * size_t(held.height()) == full.bytes() &&
+        std::memcmp(held.reference_bits(), full.last(), full.bytes()) == 0;
 
     std::printf("depth %d, %dx%d screen\n", depth, GetSystemMetrics(SM_CXSCREEN),
                 GetSystemMetrics(SM_CYSCREEN));
@@ -178,11 +197,13 @@ int main() {
     std::printf("  coding alone         %8.2f ms, %zu bytes   ratio key/alone %.2f\n",
                 alone * 1e3, coded, key / alone);
     std::printf("  idle difference      %8.3f ms (%d of %d captures made a packet)\n",
-                idle * 1e3, idle_packets, runs);
-    std::printf("    of which: window list %.3f ms, 16 row copies %.3f ms\n", enumerate * 1e3,
-                sixteen_rows * 1e3);
-    std::printf("  full-screen compare  %8.3f ms              ratio idle/full %.4f (1/%.0f)\n",
-                compare * 1e3, idle / compare, compare / idle);
+                idle * 1e3, idle_packets, idle_captures);
+    std::printf("    of which: window list %.3f ms, 16 row copies %.3f ms, the rest %.3f ms\n",
+                enumerate * 1e3, sixteen_rows * 1e3, (idle - enumerate - sixteen_rows) * 1e3);
+    std::printf("  full-screen compare  %8.3f ms (%d of %d found the screen unchanged)\n",
+                compare * 1e3, unchanged, compares);
+    std::printf("  ratio idle/full %.4f (1/%.0f); reference image is the screen: %s\n",
+                idle / compare, compare / idle, reference_is_screen ? "yes" : "NO");
   }
   return 0;
 }
