@@ -77,22 +77,32 @@ bool ScreenCapture::SetUpKeyFrame(Presenter& settings) {
   return tracker_.Enumerate();
 }
 
-void ScreenCapture::UpdateFocusRegion() {
+void ScreenCapture::UpdateCaret() {
+  // Thread 0 names the foreground thread, whose input queue holds the caret: one question
+  // instead of asking for the foreground window and its thread first.
   GUITHREADINFO gui = {};
   gui.cbSize = sizeof(gui);
-  HWND foreground = GetForegroundWindow();
-  DWORD thread = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-  if (GetGUIThreadInfo(thread, &gui) && (gui.flags & GUI_CARETBLINKING) && gui.hwndCaret) {
+  if (GetGUIThreadInfo(0, &gui) && (gui.flags & GUI_CARETBLINKING) && gui.hwndCaret) {
     RECT caret = gui.rcCaret;
     MapWindowPoints(gui.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
     caret_.SetRect({caret.left, caret.top, caret.right, caret.bottom});
   }
+  focus_taken_ = false;
+}
+
+const ScreenRegion& ScreenCapture::FocusRegion() {
+  // Only a difference on a sampled row asks for the focus, so a capture that finds none
+  // never reads the pointer here: reading it is a round trip to the display server on
+  // some systems, and the cursor step reads it anyway.
+  if (focus_taken_) return focus_;
+  focus_taken_ = true;
   POINT p;
   if (GetCursorPos(&p))
     cursor_box_.SetRect({p.x - kCursorBoxHalfWidth, p.y - kCursorBoxHalfHeight,
                          p.x + kCursorBoxHalfWidth, p.y + kCursorBoxHalfHeight});
   focus_.CopyFrom(caret_);
   focus_.Unite(cursor_box_);
+  return focus_;
 }
 
 void ScreenCapture::DetectChanges(const int* rows) {
@@ -147,7 +157,7 @@ void ScreenCapture::DetectChanges(const int* rows) {
         else
           found_.Subtract(work_);
       }
-      if (focus_.Contains(x, y)) found_.Intersect(focus_);
+      if (FocusRegion().Contains(x, y)) found_.Intersect(focus_);
       changed_.Unite(found_);
       if (x + 1 < seg.right) {
         work_.SetRect({x + 1, y, seg.right, y + 1});
@@ -273,7 +283,7 @@ bool ScreenCapture::Fail(Presenter& p) {
 
 bool ScreenCapture::Capture(Presenter& p, bool force_key, CaptureResult* result) {
   if (frame_seq_ == 0) start_tick_ = Now();
-  UpdateFocusRegion();
+  UpdateCaret();
   const bool key = force_key || DecideKeyFrame(p);
   if (key && !SetUpKeyFrame(p)) return Fail(p);
   GdiPicture reference(screen_.reference_dc());

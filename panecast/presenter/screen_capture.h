@@ -63,7 +63,10 @@ class ScreenCapture {
  private:
   bool DecideKeyFrame(Presenter& settings);
   bool SetUpKeyFrame(Presenter& settings);
-  void UpdateFocusRegion();
+  // The caret part of the focus region, at the start of every capture; the pointer part
+  // joins it when the capture first needs the focus region.
+  void UpdateCaret();
+  const ScreenRegion& FocusRegion();
   void DetectChanges(const int* rows);
   bool ForegroundUnchanged();
   void WriteRemoteControl(Presenter& settings, bool key);
@@ -102,8 +105,10 @@ class ScreenCapture {
   POINT last_cursor_pos_ = {0, 0};
   std::vector<HCURSOR> sent_cursors_;
 
-  // Regions reused by every capture.
+  // Regions reused by every capture. The caret and pointer parts of the focus region each
+  // keep their last value when the system cannot tell them.
   ScreenRegion caret_, cursor_box_, focus_;
+  bool focus_taken_ = false;
   ScreenRegion changed_, scan_, found_, work_, band_;
 };
 

@@ -49,7 +49,11 @@ bool WindowTracker::Enumerate() {
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&enumerated_));
   for (uint32_t id : enumerated_) {
     HWND window = WindowOf(id);
-    if (!IsWindowVisible(window)) continue;
+    // A top-level window's only parent is the desktop, which is always shown, so its own
+    // style says whether it is visible, and whether it is minimised: each question is a
+    // round trip to the window server for another process's window on some systems.
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (!(style & WS_VISIBLE)) continue;
     if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) continue;
     RECT rect;
     if (!GetWindowRect(window, &rect)) continue;
@@ -68,15 +72,16 @@ bool WindowTracker::Enumerate() {
         rect_count = uint32_t(shape_rects_.size());
       }
     }
+    // Without shared processes no window matches, and the process need not be asked for.
     DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
+    if (!shared_processes_.empty()) GetWindowThreadProcessId(window, &process);
     WindowRecord r;
     r.window_id = id;
     r.process_match = std::find(shared_processes_.begin(), shared_processes_.end(),
                                 uint32_t(process)) != shared_processes_.end()
                           ? kProcessMatch
                           : 0;
-    r.show_state = IsIconic(window) ? kShownMinimised : kShownNormal;
+    r.show_state = (style & WS_MINIMIZE) ? kShownMinimised : kShownNormal;
     r.left = rect.left;
     r.top = rect.top;
     r.width = rect.right - rect.left;

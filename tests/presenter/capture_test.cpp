@@ -294,18 +294,22 @@ TEST_F(CaptureTest, ChangeAtTheCaretMarksOnlyTheFocusPartOfTheWindow) {
   ASSERT_TRUE(gui.flags & GUI_CARETBLINKING) << "the system reports the caret blinking";
   // Screen coordinates: the window has no frame, so its client area starts at (100, 100).
   const RECT caret = {150, 150, 152, 170}, client = {100, 100, 500, 400};
-  const RECT cursor_box = {1000 - 50, 740 - 40, 1000 + 50, 740 + 40};
 
   struct Case {
     const char* where;
-    RECT paint;  // client coordinates
+    RECT paint;     // client coordinates
+    POINT pointer;  // screen coordinates; the focus holds the box around it
     bool only_focus;
   } const cases[] = {
-      {"inside the caret", {50, 50, 52, 70}, true},
-      {"elsewhere in the client area", {300, 200, 340, 240}, false},
+      {"inside the caret", {50, 50, 52, 70}, {1000, 740}, true},
+      {"around the pointer", {260, 170, 280, 190}, {370, 280}, true},
+      {"elsewhere in the client area", {300, 200, 340, 240}, {1000, 740}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
+    SetCursorPos(c.pointer.x, c.pointer.y);
+    const RECT cursor_box = {c.pointer.x - 50, c.pointer.y - 40, c.pointer.x + 50,
+                             c.pointer.y + 40};
     Capture(true);
     // Hidden while painting, so only our strokes change the screen.
     HideCaret(window.hwnd());
@@ -337,6 +341,7 @@ TEST_F(CaptureTest, ChangeAtTheCaretMarksOnlyTheFocusPartOfTheWindow) {
     DeleteObject(covered);
     EXPECT_EQ(FirstMismatch(picture.bits(), ReferenceAt(presenter, 16), 16), "");
   }
+  SetCursorPos(1000, 740);
   DestroyCaret();
 }
 
