@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -89,6 +90,13 @@ double CodeScreenAlone(int depth, size_t* coded) {
 }
 
 // A screen with something on it: a few windows of text-like stripes.
+constexpr char kStripesClass[] = "CaptureBenchStripes";
+
+// The event a stripes program sets once its window at `x` has painted.
+void PaintedEventName(int x, char (&name)[64]) {
+  std::snprintf(name, sizeof(name), "CaptureBenchStripesPainted%d", x);
+}
+
 LRESULT CALLBACK PaintStripes(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
@@ -102,31 +110,85 @@ LRESULT CALLBACK PaintStripes(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       DeleteObject(b);
     }
     EndPaint(hwnd, &ps);
+    GetWindowRect(hwnd, &r);
+    char name[64];
+    PaintedEventName(r.left, name);
+    if (HANDLE painted = OpenEventA(EVENT_MODIFY_STATE, FALSE, name)) {
+      SetEvent(painted);
+      CloseHandle(painted);
+    }
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void Pump() {
-  MSG m;
-  for (int i = 0; i < 20; ++i) {
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    Sleep(10);
-  }
-}
-
-}  // namespace
-
-int main() {
+// One stripes window, in a process of its own as the programs on a presenter's screen
+// are (the window list asks more about other processes' windows than about its own):
+// this program run with "--window X Y", until its thread is told to quit.
+int RunStripesWindow(int x, int y) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = PaintStripes;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "CaptureBenchStripes";
+  wc.lpszClassName = kStripesClass;
   RegisterClassA(&wc);
-  for (int i = 0; i < 3; ++i)
-    CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 60 + 280 * i, 80 + 90 * i,
-                    300, 360, nullptr, nullptr, wc.hInstance, nullptr);
-  Pump();
+  if (!CreateWindowExA(0, kStripesClass, "", WS_POPUP | WS_VISIBLE, x, y, 300, 360, nullptr,
+                       nullptr, wc.hInstance, nullptr))
+    return 1;
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+  return 0;
+}
+
+// The stripes programs, told to quit when the benchmark ends.
+class StripesPrograms {
+ public:
+  ~StripesPrograms() {
+    for (const PROCESS_INFORMATION& p : programs_) {
+      PostThreadMessageA(p.dwThreadId, WM_QUIT, 0, 0);
+      WaitForSingleObject(p.hProcess, 10000);
+      CloseHandle(p.hThread);
+      CloseHandle(p.hProcess);
+    }
+  }
+  // Starts `count` of them and waits until each has shown and painted its window.
+  bool Start(int count) {
+    char self[MAX_PATH];
+    if (!GetModuleFileNameA(nullptr, self, MAX_PATH)) return false;
+    for (int i = 0; i < count; ++i) {
+      const int x = 60 + 280 * i, y = 80 + 90 * i;
+      char name[64], command[MAX_PATH + 64];
+      PaintedEventName(x, name);
+      HANDLE painted = CreateEventA(nullptr, TRUE, FALSE, name);
+      if (!painted) return false;
+      std::snprintf(command, sizeof(command), "\"%s\" --window %d %d", self, x, y);
+      STARTUPINFOA startup = {};
+      startup.cb = sizeof(startup);
+      PROCESS_INFORMATION p;
+      if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &p))
+        return false;
+      programs_.push_back(p);
+      const bool shown = WaitForSingleObject(painted, 10000) == WAIT_OBJECT_0;
+      CloseHandle(painted);
+      if (!shown) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<PROCESS_INFORMATION> programs_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--window") == 0)
+    return RunStripesWindow(std::atoi(argv[2]), std::atoi(argv[3]));
+  StripesPrograms stripes;
+  if (!stripes.Start(3)) {
+    std::printf("the stripes windows did not come up\n");
+    return 1;
+  }
   SetCursorPos(5, 5);
 
   for (int depth : {16, 32}) {
@@ -150,23 +212,28 @@ int main() {
     }
     presenter.Capture(false, &r);
     full.Run();
-    // One capture and one comparison a round, best of many: on a busy machine a longer
-    // round is seldom left alone, and the best shows what the work itself costs.
-    const int rounds = 100;
+    // A round is ten captures and one comparison, best of many rounds: on a busy machine
+    // a longer round is seldom left alone, and the best shows what the work itself costs.
+    // The first capture of a round follows a whole-screen read, which leaves the caches
+    // cold, as a client's other work does between its captures; the others follow one
+    // another.
+    const int rounds = 100, captures_per_round = 10;
     int idle_captures = 0, idle_packets = 0, compares = 0, unchanged = 0;
     double idle = 0, compare = 0;
     bench::BestOfBoth(
         rounds,
         [&] {
-          presenter.Capture(false, &r);
-          ++idle_captures;
-          idle_packets += r.packet != nullptr;
+          for (int i = 0; i < captures_per_round; ++i, ++idle_captures) {
+            presenter.Capture(false, &r);
+            idle_packets += r.packet != nullptr;
+          }
         },
         [&] {
           ++compares;
           unchanged += full.Run();
         },
         &idle, &compare);
+    idle /= captures_per_round;
 
     // Where an idle capture's time goes: the window list, and the 16 sampled rows.
     ScreenImages rows;
