@@ -202,6 +202,25 @@ int main(int argc, char** argv) {
     size_t coded = 0;
     const double alone = CodeScreenAlone(depth, &coded);
 
+    const int rounds = 100;
+    // Where an idle capture's time goes: the window list, and the 16 sampled rows. Taken
+    // first: after the whole-screen reads below, the display server is often slower to
+    // answer for a while on a busy machine.
+    ScreenImages rows;
+    RowTable table;
+    rows.SetUp();
+    table.Build(rows.height());
+    double enumerate = 0, sixteen_rows = 0;
+    bench::BestOfBoth(
+        rounds,
+        [&] { presenter.capture().tracker().Enumerate(); },
+        [&] {
+          const int* y = table.Next();
+          for (size_t k = 0; k < RowTable::kRowsPerCapture; ++k)
+            rows.LoadSegment(y[k], 0, rows.width());
+        },
+        &enumerate, &sixteen_rows);
+
     // An idle difference capture and a whole-frame comparison, timed in turns so that both
     // see the same load. The first difference capture makes the tracker's backup picture,
     // once per key-frame period, and the first comparison has no frame before it.
@@ -217,7 +236,7 @@ int main(int argc, char** argv) {
     // The first capture of a round follows a whole-screen read, which leaves the caches
     // cold, as a client's other work does between its captures; the others follow one
     // another.
-    const int rounds = 100, captures_per_round = 10;
+    const int captures_per_round = 10;
     int idle_captures = 0, idle_packets = 0, compares = 0, unchanged = 0;
     double idle = 0, compare = 0;
     bench::BestOfBoth(
@@ -234,22 +253,6 @@ int main(int argc, char** argv) {
         },
         &idle, &compare);
     idle /= captures_per_round;
-
-    // Where an idle capture's time goes: the window list, and the 16 sampled rows.
-    ScreenImages rows;
-    RowTable table;
-    rows.SetUp();
-    table.Build(rows.height());
-    double enumerate = 0, sixteen_rows = 0;
-    bench::BestOfBoth(
-        rounds,
-        [&] { presenter.capture().tracker().Enumerate(); },
-        [&] {
-          const int* y = table.Next();
-          for (size_t k = 0; k < RowTable::kRowsPerCapture; ++k)
-            rows.LoadSegment(y[k], 0, rows.width());
-        },
-        &enumerate, &sixteen_rows);
 
     // Less work is no saving: on this still screen no idle capture may have found a change,
     // and the presenter's reference image must still be the screen itself.
