@@ -3,7 +3,7 @@
 # Idempotent: does nothing when every package is already present.
 set -euo pipefail
 
-native=(g++ cmake make googletest clang libclang-rt-14-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev python3)
+native=(g++ cmake make googletest clang libclang-rt-14-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev libboost-dev python3)
 cross=(g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm dpkg-dev)
 wine=(wine wine64 wine32:i386 xvfb xauth imagemagick fonts-wqy-microhei liblnk-utils locales)
 # The web attendee's decoder is built to WebAssembly and tested under node, its page in

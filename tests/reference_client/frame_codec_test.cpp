@@ -60,6 +60,30 @@ TEST(FrameCodec, RoundTripsWhateverSizesTheStreamArrivesIn) {
   }
 }
 
+TEST(FrameCodec, CarriesHelloAndKeyFrameRequestsBetweenOtherFrames) {
+  const std::string id(512, 'h');
+  const std::vector<uint8_t> packet = Packet(11);
+  std::vector<uint8_t> stream;
+  AppendFrame(FrameType::kHello, reinterpret_cast<const uint8_t*>(id.data()), uint32_t(id.size()),
+              &stream);
+  AppendFrame(FrameType::kKeyFrameRequest, nullptr, 0, &stream);
+  AppendFrame(FrameType::kPacket, packet.data(), uint32_t(packet.size()), &stream);
+  EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 517, stream.begin() + 522), Head(3, 0));
+
+  FrameReader reader;
+  reader.Feed(stream.data(), stream.size());
+  Frame f;
+  ASSERT_TRUE(reader.Next(&f));
+  EXPECT_EQ(f.type, FrameType::kHello);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(f.payload), f.length), id);
+  ASSERT_TRUE(reader.Next(&f));
+  EXPECT_EQ(f.type, FrameType::kKeyFrameRequest);
+  EXPECT_EQ(f.length, 0u);
+  ASSERT_TRUE(reader.Next(&f));
+  EXPECT_EQ(f.type, FrameType::kPacket);
+  EXPECT_EQ(reader.Finish(), FrameError::kNone);
+}
+
 TEST(FrameCodec, WritesTheHeadAsTypeThenLittleEndianLength) {
   const std::vector<uint8_t> payload = Packet(0x1234);
   std::vector<uint8_t> out;
@@ -85,6 +109,10 @@ TEST(FrameCodec, RefusesMalformedStreamsAndStaysRefused) {
   const MalformedCase cases[] = {
       {"unknown type", Head(9, 20), FrameError::kUnknownType},
       {"type zero", Head(0, 20), FrameError::kUnknownType},
+      {"type after hello", Head(5, 0), FrameError::kUnknownType},
+      {"key-frame request with a payload", Head(3, 1), FrameError::kBadLength},
+      {"hello without an id", Head(4, 0), FrameError::kBadLength},
+      {"hello id above 512 bytes", Head(4, 513), FrameError::kBadLength},
       {"packet above 16 MiB", Head(1, kMaxPacketLength + 1), FrameError::kBadLength},
       {"length near 4 GiB", Head(1, 0xFFFFFFF0u), FrameError::kBadLength},
       {"packet shorter than a header", Head(1, 10), FrameError::kBadLength},

@@ -134,6 +134,10 @@ Outcome AttendeeSession::Attend() {
     return {kExitRefused, "cannot connect to " + options_.host + ":" +
                               std::to_string(options_.port) + ": " + error};
   link_.reset(new PeerLink(std::move(socket)));
+  // A relay between us and the presenter passes on only commands carrying this id.
+  if (!link_->Send(FrameType::kHello, reinterpret_cast<const uint8_t*>(options_.id.data()),
+                   static_cast<uint32_t>(options_.id.size())))
+    return {kExitPeerDropped, "presenter dropped: " + link_->failure()};
 
   if (!window_.Create("panecast attendee " + options_.id, options_.window))
     return {kExitFailure, "the display window could not be created"};

@@ -1,22 +1,12 @@
 #include "client_options.h"
 
-#include <cstdlib>
+#include "argument_walker.h"
+
 #include <sstream>
 
 namespace panecast_client {
 
 namespace {
-
-// Whole decimal numbers only: "12x", "-1" and "" are refused, as is anything above `max`.
-bool ParseNumber(const std::string& text, uint32_t min, uint32_t max, uint32_t* out) {
-  if (text.empty() || text.size() > 10) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-  if (value < min || value > max) return false;
-  *out = static_cast<uint32_t>(value);
-  return true;
-}
 
 bool ParseSignedNumber(const std::string& text, int* out) {
   if (!text.empty() && text[0] == '-') {
@@ -43,47 +33,6 @@ bool ParsePlacement(const std::string& text, WindowPlacement* out) {
   }
   if (fields[2] <= 0 || fields[3] <= 0) return false;
   *out = WindowPlacement{fields[0], fields[1], fields[2], fields[3]};
-  return true;
-}
-
-// Walks the words as option/value pairs; the handler returns false for a bad value.
-class ArgumentWalker {
- public:
-  ArgumentWalker(const std::vector<std::string>& args, std::string* error)
-      : args_(args), error_(error) {}
-
-  bool Done() const { return next_ >= args_.size(); }
-  const std::string& Option() { return args_[next_++]; }
-  bool NextIsValue() const { return next_ < args_.size() && args_[next_].compare(0, 2, "--") != 0; }
-
-  bool Value(const std::string& option, std::string* value) {
-    if (!NextIsValue()) return Fail(option + " needs a value");
-    *value = args_[next_++];
-    return true;
-  }
-  bool Number(const std::string& option, uint32_t min, uint32_t max, uint32_t* out) {
-    std::string text;
-    if (!Value(option, &text)) return false;
-    if (!ParseNumber(text, min, max, out))
-      return Fail(option + " wants a number from " + std::to_string(min) + " to " +
-                  std::to_string(max) + ", not '" + text + "'");
-    return true;
-  }
-  bool Fail(const std::string& message) {
-    *error_ = message;
-    return false;
-  }
-
- private:
-  const std::vector<std::string>& args_;
-  std::string* error_;
-  size_t next_ = 0;
-};
-
-bool Port(ArgumentWalker& walk, const std::string& option, uint16_t* port) {
-  uint32_t value = 0;
-  if (!walk.Number(option, 1, 65535, &value)) return false;
-  *port = static_cast<uint16_t>(value);
   return true;
 }
 
@@ -120,7 +69,7 @@ bool ParsePresentOptions(const std::vector<std::string>& args, PresentOptions* o
     const std::string option = walk.Option();
     bool ok = true;
     if (option == "--port") {
-      ok = Port(walk, option, &o.port);
+      ok = walk.Port(option, &o.port);
     } else if (option == "--rate") {
       ok = walk.Number(option, 1, 100, &o.rate);
     } else if (option == "--depth") {
@@ -166,7 +115,7 @@ bool ParseAttendOptions(const std::vector<std::string>& args, AttendOptions* out
     if (option == "--host") {
       ok = walk.Value(option, &o.host);
     } else if (option == "--port") {
-      ok = Port(walk, option, &o.port);
+      ok = walk.Port(option, &o.port);
     } else if (option == "--id") {
       ok = walk.Value(option, &o.id);
       if (ok && o.id.size() > 512) ok = walk.Fail("--id takes at most 512 bytes");

@@ -53,6 +53,11 @@ FrameError FrameReader::CheckHead(const uint8_t* head) const {
                      length <= kCommandFixedLength + kMaxCommandIdLength
                  ? FrameError::kNone
                  : FrameError::kBadLength;
+    case FrameType::kKeyFrameRequest:
+      return length == 0 ? FrameError::kNone : FrameError::kBadLength;
+    case FrameType::kHello:
+      return length >= 1 && length <= kMaxHelloIdLength ? FrameError::kNone
+                                                          : FrameError::kBadLength;
   }
   return FrameError::kUnknownType;
 }

@@ -7,6 +7,12 @@
 //   type 2  command       attendee -> presenter; one remote-control command exactly as
 //                         the library built it: 11 + n bytes, where n is the id length
 //                         stored at offset 9 of the command (n <= 512)
+//   type 3  key-frame     attendee -> presenter; empty. The attendee (a relay, most often)
+//           request       has someone to start and asks for a key frame, as a late
+//                         attendee's arrival does
+//   type 4  hello         attendee -> presenter; the attendee's id, 1..512 bytes, sent once
+//                         as the first frame. A relay forwards only commands that carry
+//                         the id their connection said hello with
 // An unknown type, a length outside its type's bounds, a command whose size disagrees
 // with its id length, or a connection that ends inside a frame makes the stream
 // malformed; the receiver then drops the peer that sent it. A frame's length is checked
@@ -20,13 +26,14 @@
 
 namespace panecast_client {
 
-enum class FrameType : uint8_t { kPacket = 1, kCommand = 2 };
+enum class FrameType : uint8_t { kPacket = 1, kCommand = 2, kKeyFrameRequest = 3, kHello = 4 };
 
 constexpr size_t kFrameHeadLength = 5;
 constexpr uint32_t kMinPacketLength = 11;
 constexpr uint32_t kMaxPacketLength = 16u << 20;
 constexpr uint32_t kCommandFixedLength = 11;
 constexpr uint32_t kMaxCommandIdLength = 512;
+constexpr uint32_t kMaxHelloIdLength = 512;
 
 enum class FrameError { kNone, kUnknownType, kBadLength, kBadCommand, kTruncated };
 

@@ -124,12 +124,20 @@ void Presenter::Serve(Attendee& a, const fd_set& readable, const fd_set& writabl
   if (a.link.failed() || !FD_ISSET(a.link.socket(), &readable) || !a.link.Receive()) return;
   Frame frame;
   while (a.link.Next(&frame)) {
-    if (frame.type != FrameType::kCommand) {
-      // Share packets only ever travel to attendees; one coming back is a broken peer.
-      a.link.Fail("malformed frame: a share packet from an attendee");
-      return;
+    switch (frame.type) {
+      case FrameType::kCommand:
+        dll_.DispatchRCCommand(frame.payload, frame.length);
+        break;
+      case FrameType::kKeyFrameRequest:  // a relay has a newcomer, or one that fell behind
+        key_frame_wanted_ = true;
+        break;
+      case FrameType::kHello:  // the library checks each command's id against the grant
+        break;
+      case FrameType::kPacket:
+        // Share packets only ever travel to attendees; one coming back is a broken peer.
+        a.link.Fail("malformed frame: a share packet from an attendee");
+        return;
     }
-    dll_.DispatchRCCommand(frame.payload, frame.length);
   }
   if (!a.link.Malformed()) a.link.CutShort();
 }
