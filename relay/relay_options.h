@@ -6,6 +6,7 @@
 // --from     the presenting client (or another relay) to take the share from
 // --port     where attendees and further relays connect with the TCP link
 // --web-port where browsers load the page (HTTP) and watch (WebSocket); none by default
+//            (either port 0: any free port, printed at start for whoever started it)
 // --web-root the web page's folder
 // --listen   the address both ports open on; 127.0.0.1 unless told otherwise, so a relay
 //            is reachable from elsewhere only when its operator means it to be
@@ -26,7 +27,7 @@ struct RelayOptions {
   std::string from_host;
   uint16_t from_port = 0;
   std::string listen = "127.0.0.1";
-  uint16_t port = 0;      // 0: any free port (the tests' choice)
+  uint16_t port = 0;      // 0: any free port
   bool web = false;
   uint16_t web_port = 0;  // 0 with `web`: any free port
   std::string web_root;

@@ -215,6 +215,15 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
   EXPECT_EQ(defaults.id, "relay");
   EXPECT_TRUE(defaults.token.empty());
 
+  // Port 0 lets the system choose; the relay prints what it bound.
+  RelayOptions any_port;
+  ASSERT_TRUE(ParseRelayOptions({"--from", "h:1", "--port", "0", "--web-port", "0"}, &any_port,
+                                &error))
+      << error;
+  EXPECT_EQ(any_port.port, 0);
+  EXPECT_TRUE(any_port.web);
+  EXPECT_EQ(any_port.web_port, 0);
+
   const std::vector<std::string> bad[] = {
       {"--port", "2"},
       {"--from", "h:1"},
@@ -226,6 +235,8 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
       {"--from", "h:1", "--port", "2", "--web-root", "/srv"},
       {"--from", "h:1", "--port", "2", "--queue-mib", "0"},
       {"--from", "h:1", "--port", "2", "--verbose"},
+      {"--from", "h:1", "--port", "65536"},
+      {"--from", "h:1", "--port", "2", "--web-port", "-1"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args.back());
