@@ -111,7 +111,7 @@ async function launchChromium(profile) {
 
   return {
     async openPage(url) {
-      const { targetId } = await call(null, 'Target.createTarget', { url: 'about:blank' });
+      const { targetId } = await call(null, 'Target.createTarget', { url: 'about:blank', newWindow: true });
       const { sessionId } = await call(null, 'Target.attachToTarget', { targetId, flatten: true });
       const page = new Page((method, params) => call(sessionId, method, params));
       await page.call('Page.navigate', { url });

@@ -12,7 +12,12 @@ function sessionNames(recordings) {
 }
 
 function messagesOf(recordings, name) {
-  const packets = fs.readFileSync(path.join(recordings, `${name}.packets`));
+  return messagesIn(path.join(recordings, `${name}.packets`));
+}
+
+// Messages stored one after the other, each a u32 little-endian length and the bytes.
+function messagesIn(file) {
+  const packets = fs.readFileSync(file);
   const out = [];
   for (let at = 0; at < packets.length;) {
     const length = packets.readUInt32LE(at);
@@ -47,6 +52,11 @@ function differingPixels(picture, seen) {
   return differing;
 }
 
+// True for a key frame, or the first piece of one: where an attendee can start.
+function isKeyFrameStart(packet) {
+  return packet.length >= 11 && (packet[9] & 0x01) !== 0;
+}
+
 // A difference frame that carries only a remote-control section.
 function controlPacket(state, id) {
   const idBytes = Buffer.from(id);
@@ -64,4 +74,5 @@ function controlPacket(state, id) {
   return Buffer.concat([header, section]);
 }
 
-module.exports = { sessionNames, messagesOf, finalPicture, differingPixels, controlPacket };
+module.exports = { sessionNames, messagesOf, messagesIn, finalPicture, differingPixels,
+                   isKeyFrameStart, controlPacket };
