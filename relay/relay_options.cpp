@@ -45,6 +45,10 @@ bool ParseRelayOptions(const std::vector<std::string>& args, RelayOptions* out,
       ok = walk.Value(option, &o.token);
       if (ok && !UsableToken(o.token))
         ok = walk.Fail("--token wants 16 to 256 letters, digits, '-', '.', '_' or '~'");
+    } else if (option == "--upstream-token") {
+      ok = walk.Value(option, &o.upstream_token);
+      if (ok && !UsableToken(o.upstream_token))
+        ok = walk.Fail("--upstream-token wants 16 to 256 letters, digits, '-', '.', '_' or '~'");
     } else if (option == "--id") {
       ok = walk.Value(option, &o.id);
       if (ok && (o.id.empty() || o.id.size() > panecast_client::kMaxHelloIdLength))

@@ -2,6 +2,7 @@
 //
 //   panecast_relay --from HOST:PORT --port N [--web-port N] [--web-root DIR]
 //                  [--listen ADDRESS] [--token T] [--id ID] [--queue-mib N]
+//                  [--upstream-token T]
 //
 // --from     the presenting client (or another relay) to take the share from
 // --port     where attendees and further relays connect with the TCP link
@@ -12,6 +13,9 @@
 //            is reachable from elsewhere only when its operator means it to be
 // --token    what a browser must show to watch; a random one by default
 // --id       the id this relay says hello with upstream; "relay" by default
+// --upstream-token  the session token of the relay this one takes its share from: shown
+//            upstream, it lets this relay's controlling attendee drive the presenter
+//            through it. Without it commands stop here; a presenting client needs none
 // --queue-mib what one attendee may fall behind by before it is brought back with a
 //            key frame; 32 MiB by default, some eight full-screen key frames
 #pragma once
@@ -33,6 +37,7 @@ struct RelayOptions {
   std::string web_root;
   std::string token;      // empty: made at start
   std::string id = "relay";
+  std::string upstream_token;  // empty: none shown upstream
   size_t queue_bytes = size_t(32) << 20;
 };
 
