@@ -6,7 +6,9 @@
 //
 // One native attendee stops reading after the first round. The others must go on getting
 // every packet while its queue fills; once the relay says it fell behind (and asks for a
-// key frame) it reads again and must come back at a key frame.
+// key frame) it reads again and must come back at a key frame. On loopback the kernel's
+// buffers for its connection take a few megabytes before the relay's 1 MiB queue starts
+// filling, which is most of this test's time.
 // At the end of the share every attendee's picture must equal the native decoder's.
 //
 //   node relay_fan_out.js RECORDINGS_FOLDER SITE_FOLDER RELAY_PROGRAM LINK_READERS_PROGRAM
@@ -126,12 +128,13 @@ async function main() {
   await presenter.nextOf(FrameType.keyFrameRequest);
 
   const names = sessions.sessionNames(recordings);
+  const messages = new Map(names.map((n) => [n, sessions.messagesOf(recordings, n)]));
   const sent = [];
   let next = 0;
   // Plays `count` sessions, then waits until every attendee that reads has all of them.
   const round = async (count, only = names) => {
     for (let i = 0; i < count; ++i) {
-      for (const message of sessions.messagesOf(recordings, only[next++ % only.length])) {
+      for (const message of messages.get(only[next++ % only.length])) {
         presenter.sendPacket(message);
         sent.push(message);
       }
@@ -169,13 +172,13 @@ async function main() {
   const sentHash = fnv(sent);
   const sameAsSent = (messages) => messages.length === sent.length &&
                                    messages.every((message, i) => message.equals(sent[i]));
+  // The plain readers decode nothing: having every packet, byte for byte, they have what
+  // decodes to the presenter's picture.
   const socketsWhole = sockets.filter((s) => sameAsSent(s.messages)).length;
   check('every WebSocket reader has every packet', socketsWhole === kSockets,
         `${socketsWhole} of ${kSockets}`);
-  const socketPictures = sockets.filter(
-    (s) => sessions.differingPixels(want, decodedPicture(m, s.messages)) === 0).length;
-  check('and decodes to the presenter\'s picture', socketPictures === kSockets,
-        `${socketPictures} of ${kSockets}`);
+  check('which decode to the presenter\'s picture',
+        sessions.differingPixels(want, decodedPicture(m, sent)) === 0);
   const linksWhole = links.results.slice(1).filter(
     (r) => r && r.packets === sent.length && r.hash === sentHash).length;
   check('every native attendee on the TCP link that kept reading has every packet',
