@@ -6,8 +6,9 @@
 //
 // Reader 0 takes orders on standard input, one a line: "stop" (it stops reading, and its
 // small receive buffer soon leaves the relay holding what it owes it) and "go" (it reads
-// again). Prints "have N" whenever every reader that reads has taken at least N packets,
-// so that whoever feeds the relay can wait for them. At the end of the share it prints one
+// again). Prints "have N" whenever every reader has taken at least N packets (reader 0
+// counts no more once it has stopped: it may miss some), so that whoever feeds the relay
+// can wait for them. At the end of the share it prints one
 // line per reader, "reader I: PACKETS HASH" (HASH: FNV-1a over the packets' bytes in
 // order, as hex), writes each reader's last picture to FOLDER/reader-I.rgba and what
 // reader 0 received to FOLDER/reader-0.packets (u32 little-endian length, then the
@@ -54,7 +55,8 @@ struct Reader {
   uint32_t packets = 0;
   uint32_t hash = kFnvOffset;
   bool reading = false;  // a read is under way
-  bool stopped = false;  // reader 0 only
+  bool stopped = false;     // reader 0 only
+  bool has_stopped = false;  // reader 0 only: it may have missed packets since
   std::vector<uint8_t> received;  // reader 0's packets, as the folder's file holds them
 };
 
@@ -116,6 +118,7 @@ class Readers {
       std::getline(in, line);
       Reader& first = *readers_[0];
       first.stopped = line == "stop";
+      first.has_stopped |= first.stopped;
       if (!first.stopped && !first.reading && first.socket.is_open()) Read(0);
       TakeOrder();
     });
@@ -166,7 +169,8 @@ class Readers {
 
   void ReportProgress() {
     uint32_t least = UINT32_MAX;
-    for (size_t i = 1; i < readers_.size(); ++i) least = std::min(least, readers_[i]->packets);
+    for (const auto& r : readers_)
+      if (!r->has_stopped) least = std::min(least, r->packets);
     if (least == UINT32_MAX || least <= reported_) return;
     reported_ = least;
     std::printf("have %u\n", least);

@@ -42,7 +42,7 @@ function fnv(messages) {
   return hash.toString(16).padStart(8, '0');
 }
 
-// Native attendees: { least packets every one but the first has, results at the end, order(),
+// Native attendees: { least packets every one has (but the first, once it stopped), results at the end, order(),
 // which stops or restarts the first one }.
 function startLinkReaders(port, folder) {
   const readers = spawn(linkReadersProgram, [String(port), String(kLinks), folder],
