@@ -242,10 +242,13 @@ async function main() {
   } finally {
     clearTimeout(timer);
     page.socket.close();
+    const exited = page.browser.exitCode !== null ? Promise.resolve()
+                                                  : new Promise((r) => page.browser.once('exit', r));
     page.browser.kill();
     relay.server.close();
-    await new Promise((r) => page.browser.on('exit', r));
-    fs.rmSync(profile, { recursive: true, force: true });
+    await exited;
+    // The browser's helper processes may still be writing into the profile for a moment.
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
