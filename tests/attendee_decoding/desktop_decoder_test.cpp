@@ -1,7 +1,8 @@
 // A presenter and an attendee in one process: after every packet, and after every piece
 // of a split packet, the attendee's composition surface equals the presenter's reference
 // image read at the transmission depth (at depth 8, once both are turned into colours
-// through the key frame's palette; a piece is checked in the rows it finishes).
+// through the key frame's palette; a piece is checked in the rows it finishes). Once the
+// captures after a step of the scene are done, the reference image equals the screen.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -100,10 +101,12 @@ TEST_P(ScriptedDesktopDecoding, PicturesStayEqualThroughAScriptedDesktop) {
     if (depth == 8) {
       ASSERT_EQ(palette.size(), 3u * 256) << "an 8-bit key frame carries its palette";
     }
+    ASSERT_EQ(decoding_test::ScreenMismatch(presenter, palette), "") << "the key frame";
     for (const ScriptedDesktop::Step& step : ScriptedDesktop::Steps()) {
       step.act(desktop);
-      for (int i = 0; i < ScriptedDesktop::kCapturesPerStep; ++i)
+      for (int i = 0; i < ScriptedDesktop::CapturesPerStep(); ++i)
         ASSERT_EQ(CaptureApplyAndCompare(in_pieces), "") << step.what << ", capture " << i;
+      ASSERT_EQ(decoding_test::ScreenMismatch(presenter, palette), "") << step.what;
     }
     if (in_pieces) {
       EXPECT_GT(split_frames, 0) << "no frame was split";
