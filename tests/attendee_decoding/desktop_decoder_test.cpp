@@ -203,5 +203,113 @@ TEST_F(DecoderTest, CorruptTileDataLeavesThePictureAlone) {
   EXPECT_EQ(panecast_test::FirstMismatch(picture(), expected, width, height, read_depth), "");
 }
 
+// A key frame starts every attendee afresh, one that joins late too: each one sends the
+// cursor's shape again, although neither the cursor nor its place changed, and repeats
+// who controls the presenter while control is granted.
+class KeyFrameRepeats : public DecoderTest {
+ protected:
+  // A key frame asked for by the client, applied to `late` as well when given; its
+  // packet's remote-control and cursor sections are read into `rc` and `cursor`.
+  void KeyFrame(Attendee* late, DesktopDecoder* late_decoder, RemoteControlFields* rc,
+                CursorHead* cursor) {
+    CaptureResult r;
+    ASSERT_TRUE(presenter.Capture(true, &r));
+    ASSERT_NE(r.packet, nullptr);
+    ASSERT_TRUE(r.key_frame);
+    std::vector<uint8_t> packet(r.packet, r.packet + r.length);
+    PacketView v;
+    ASSERT_TRUE(ParsePacket(packet.data(), packet.size(), &v));
+    *rc = RemoteControlFields();
+    *cursor = CursorHead();
+    if (v.section_mask & kSectionRemoteControl) {
+      ASSERT_TRUE(ReadRemoteControl(v.section(kSectionRemoteControl), rc));
+    }
+    const uint8_t *mask, *colour;
+    if (v.section_mask & kSectionCursor) {
+      ASSERT_TRUE(ReadCursor(v.section(kSectionCursor), cursor, &mask, &colour));
+    }
+    std::vector<uint8_t> copy = packet;
+    ASSERT_TRUE(decoder.Apply(attendee, copy.data(), uint32_t(copy.size())));
+    if (late) {
+      ASSERT_TRUE(late_decoder->Apply(*late, packet.data(), uint32_t(packet.size())));
+    }
+  }
+
+  // Difference frames until one goes out, applied; the mouse moves a little first so that
+  // there is one.
+  void DifferenceFrame(int step) {
+    SetCursorPos(1000 - step, 740);
+    PumpMessages(30);
+    CaptureResult r;
+    ASSERT_TRUE(presenter.Capture(false, &r));
+    ASSERT_NE(r.packet, nullptr);
+    ASSERT_FALSE(r.key_frame);
+    std::vector<uint8_t> copy(r.packet, r.packet + r.length);
+    ASSERT_TRUE(decoder.Apply(attendee, copy.data(), uint32_t(copy.size())));
+  }
+};
+
+TEST_F(KeyFrameRepeats, EveryKeyFrameSendsTheCursorShapeAgain) {
+  // A window of this thread under the pointer gives the cursor a shape (its class arrow).
+  TestWindow under(900, 650, 120, 110, RGB(0, 0, 0));
+  SetCursorPos(1000, 740);
+  PumpMessages(50);
+  const HCURSOR shown = GetCursor();
+  ASSERT_NE(shown, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("key frame " + std::to_string(round));
+    if (round > 0) SetCursorPos(1000, 740);  // the place the last key frame sent
+    PumpMessages(30);
+    RemoteControlFields rc;
+    CursorHead cursor;
+    ASSERT_NO_FATAL_FAILURE(KeyFrame(nullptr, nullptr, &rc, &cursor));
+    EXPECT_EQ(cursor.cursor_id, uint32_t(uintptr_t(shown)));
+    EXPECT_TRUE(cursor.flags & kCursorHasShape);
+    EXPECT_NE(attendee.remote_cursor(), nullptr) << "the attendee has the shape to draw";
+    ASSERT_NO_FATAL_FAILURE(DifferenceFrame(round + 1));
+    EXPECT_NE(attendee.remote_cursor(), nullptr);
+  }
+}
+
+TEST_F(KeyFrameRepeats, EveryKeyFrameRepeatsWhoControlsUntilControlIsIdle) {
+  TestWindow under(900, 650, 120, 110, RGB(0, 0, 0));
+  SetCursorPos(1000, 740);
+  PumpMessages(50);
+  const uint8_t bob[] = {'b', 'o', 'b'};
+  struct Phase {
+    const char* what;
+    uint8_t state;
+    bool repeated;
+  } const phases[] = {
+      {"control granted", RC_CONTROL, true},
+      {"pointer shown", RC_POINTER, true},
+      {"control ended", RC_ENDED, true},
+      {"idle", RC_IDLE, false},
+  };
+  RemoteControlFields rc;
+  CursorHead cursor;
+  ASSERT_NO_FATAL_FAILURE(KeyFrame(nullptr, nullptr, &rc, &cursor));
+  int step = 0;
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.what);
+    ASSERT_TRUE(presenter.RecordRemoteControl(phase.state, bob, sizeof(bob)));
+    ASSERT_NO_FATAL_FAILURE(DifferenceFrame(++step));
+    ASSERT_EQ(attendee.remote_state(), phase.state);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_NO_FATAL_FAILURE(DifferenceFrame(++step));
+      // An attendee that joins now starts with this key frame.
+      Attendee late;
+      DesktopDecoder late_decoder;
+      ASSERT_NO_FATAL_FAILURE(KeyFrame(&late, &late_decoder, &rc, &cursor));
+      EXPECT_EQ(late.remote_state(), phase.repeated ? phase.state : uint8_t(RC_IDLE)) << round;
+      EXPECT_EQ(rc.state, phase.repeated ? phase.state : uint8_t(0)) << round;
+      if (phase.repeated) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(rc.id), rc.id_length), "bob");
+      }
+      EXPECT_EQ(attendee.remote_state(), phase.state) << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace panecast

@@ -30,16 +30,19 @@ void Place(HWND window, HWND after, int x, int y, UINT flags) {
 
 const char ScriptedDesktop::kTyped[] = "panecast 42";
 
-ScriptedDesktop::ScriptedDesktop()
-    : backdrop_(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                RGB(0, 100, 120), 0, WS_POPUP),
-      back_(120, 100, 420, 300, RGB(240, 240, 240)),
+ScriptedDesktop::ScriptedDesktop(Backdrop backdrop)
+    : back_(120, 100, 420, 300, RGB(240, 240, 240)),
       front_(300, 260, 260, 220, RGB(30, 90, 200)),
       shaped_(100, 470, 200, 140, RGB(20, 160, 60)) {
-  // Shown at the bottom without taking the foreground: the attendee's window of another
-  // process, opened before the scene, stays above it.
-  SetWindowPos(backdrop_.hwnd(), HWND_BOTTOM, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (backdrop == Backdrop::kShown) {
+    backdrop_ = std::make_unique<TestWindow>(0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                             GetSystemMetrics(SM_CYSCREEN), RGB(0, 100, 120), 0,
+                                             WS_POPUP);
+    // Shown at the bottom without taking the foreground: the attendee's window of another
+    // process, opened before the scene, stays above it.
+    SetWindowPos(backdrop_->hwnd(), HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
   SetWindowRgn(shaped_.hwnd(), CreateEllipticRgn(0, 0, 200, 140), TRUE);
   editor_ = CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE | WS_BORDER | ES_MULTILINE, 600,
                             60, 300, 160, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);

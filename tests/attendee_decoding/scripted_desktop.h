@@ -30,8 +30,10 @@ class ScriptedDesktop {
     void (*act)(ScriptedDesktop&);
   };
 
+  enum class Backdrop { kShown, kNone };
+
   // Opens the starting windows and parks the mouse in the screen's top-right corner.
-  ScriptedDesktop();
+  explicit ScriptedDesktop(Backdrop backdrop = Backdrop::kShown);
   ~ScriptedDesktop();
   ScriptedDesktop(const ScriptedDesktop&) = delete;
   ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
@@ -47,7 +49,7 @@ class ScriptedDesktop {
   std::string EditorText() const;
 
  private:
-  panecast_test::TestWindow backdrop_;
+  std::unique_ptr<panecast_test::TestWindow> backdrop_;
   panecast_test::TestWindow back_;
   panecast_test::TestWindow front_;
   panecast_test::TestWindow shaped_;
