@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "attendee/attendee.h"
 #include "attendee/desktop_decoder.h"
 #include "packet/packet_reader.h"
 #include "presenter/presenter.h"
+#include "screen_probe.h"
 #include "scripted_desktop.h"
 #include "test_window.h"
 
@@ -309,6 +311,115 @@ TEST_F(KeyFrameRepeats, EveryKeyFrameRepeatsWhoControlsUntilControlIsIdle) {
       EXPECT_EQ(attendee.remote_state(), phase.state) << round;
     }
   }
+}
+
+// A desktop of its own for the threads that enter it, which Wine shows as a virtual
+// desktop of 1024 x 768 whose display mode can change. On Xvfb, Wine 8's own desktop
+// offers the X screen's size alone (1024 x 768 at 32, 16 or 8 bits: ChangeDisplaySettings
+// takes a new depth and refuses any other size with DISP_CHANGE_BADMODE, as Xvfb offers
+// one mode); a virtual desktop offers the usual sizes up to its own. Wine makes a new
+// desktop virtual when the registry names its size. On Windows the display itself would
+// change.
+class VirtualDesktop {
+ public:
+  VirtualDesktop() {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &sizes_, nullptr) != ERROR_SUCCESS)
+      return;
+    const char size[] = "1024x768";
+    RegSetValueExA(sizes_, kName, 0, REG_SZ, reinterpret_cast<const BYTE*>(size), sizeof(size));
+    desktop_ = CreateDesktopA(kName, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  }
+  ~VirtualDesktop() {
+    if (desktop_) CloseDesktop(desktop_);
+    if (sizes_) {
+      RegDeleteValueA(sizes_, kName);
+      RegCloseKey(sizes_);
+    }
+  }
+  VirtualDesktop(const VirtualDesktop&) = delete;
+  VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+  // For a thread that has no window yet.
+  bool Enter() const { return desktop_ && SetThreadDesktop(desktop_); }
+
+ private:
+  static constexpr char kName[] = "panecast-display-change";
+  HKEY sizes_ = nullptr;
+  HDESK desktop_ = nullptr;
+};
+
+// Whatever changes the picture's size or format makes the next packet a key frame of the
+// new size, and the attendee follows it: its picture takes the size and shows the screen.
+void FollowDisplayChanges() {
+  TestWindow window(100, 80, 300, 200, RGB(30, 90, 200));
+  // The window shows on this desktop, so the pictures compared below hold it.
+  ASSERT_EQ(panecast_test::ScreenPixel(250, 180), RGB(30, 90, 200));
+  struct Change {
+    const char* what;
+    int width, height, display_bits, transmission_depth;
+  } const changes[] = {
+      {"the first key frame", 1024, 768, 32, 16},
+      {"a smaller screen", 800, 600, 32, 16},
+      {"a 16-bit display", 800, 600, 16, 16},
+      {"24-bit transmission", 800, 600, 16, 24},
+      {"the screen as it was", 1024, 768, 32, 24},
+  };
+  Presenter presenter;
+  Attendee attendee;
+  DesktopDecoder decoder;
+  std::vector<uint8_t> palette;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    HDC screen = GetDC(nullptr);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    if (GetSystemMetrics(SM_CXSCREEN) != change.width ||
+        GetSystemMetrics(SM_CYSCREEN) != change.height || bits != change.display_bits) {
+      DEVMODEA mode = {};
+      mode.dmSize = sizeof(mode);
+      mode.dmPelsWidth = change.width;
+      mode.dmPelsHeight = change.height;
+      mode.dmBitsPerPel = change.display_bits;
+      mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+      ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    }
+    if (presenter.depth() != change.transmission_depth) {
+      ASSERT_TRUE(presenter.SetDepth(change.transmission_depth));
+    }
+    PumpMessages();
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), change.width);
+
+    CaptureResult r;
+    ASSERT_TRUE(presenter.Capture(false, &r));
+    ASSERT_NE(r.packet, nullptr);
+    std::vector<uint8_t> packet(r.packet, r.packet + r.length);
+    PacketView v;
+    ASSERT_TRUE(ParsePacket(packet.data(), packet.size(), &v));
+    ASSERT_TRUE(v.key_frame);
+    EXPECT_EQ(v.key.screen_width, change.width);
+    EXPECT_EQ(v.key.screen_height, change.height);
+    EXPECT_EQ(presenter.capture().screen().bits_per_pixel(), change.display_bits);
+    palette = decoding_test::PaletteOf(packet.data(), uint32_t(packet.size()));
+    ASSERT_TRUE(decoder.Apply(attendee, packet.data(), uint32_t(packet.size())));
+    EXPECT_EQ(attendee.frame_width(), change.width);
+    EXPECT_EQ(attendee.frame_height(), change.height);
+    EXPECT_EQ(decoding_test::AttendeeMismatch(attendee, presenter, palette), "");
+    EXPECT_EQ(decoding_test::ScreenMismatch(presenter, palette), "");
+
+    // Once taken, the new screen makes no more key frames.
+    r = CaptureResult();
+    ASSERT_TRUE(presenter.Capture(false, &r));
+    EXPECT_FALSE(r.packet && r.key_frame);
+  }
+}
+
+TEST(DisplayChange, NextPacketIsAKeyFrameOfTheNewScreenAndTheAttendeeFollows) {
+  VirtualDesktop desktop;
+  std::thread([&] {
+    ASSERT_TRUE(desktop.Enter());
+    FollowDisplayChanges();
+  }).join();
 }
 
 }  // namespace
