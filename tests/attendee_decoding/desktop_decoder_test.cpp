@@ -14,6 +14,7 @@
 
 #include "attendee/attendee.h"
 #include "attendee/desktop_decoder.h"
+#include "foreign_window.h"
 #include "packet/packet_reader.h"
 #include "presenter/presenter.h"
 #include "screen_probe.h"
@@ -54,11 +55,13 @@ class DecoderTest : public ::testing::Test {
         return "an abandoned capture changed the presenter's picture";
     }
     if (!captured) return "no capture in five attempts";
+    sent.clear();
     if (!r.packet)
       return decoding_test::ReferenceBytes(presenter.capture().screen()) == reference
                  ? ""
                  : "the presenter's picture changed without a packet";
     reference = decoding_test::ReferenceBytes(presenter.capture().screen());
+    sent.assign(r.packet, r.packet + r.length);
     if (r.key_frame) palette = decoding_test::PaletteOf(r.packet, r.length);
     if (!in_pieces || r.band_count < 2) {
       std::vector<uint8_t> copy(r.packet, r.packet + r.length);
@@ -87,6 +90,7 @@ class DecoderTest : public ::testing::Test {
   DesktopDecoder decoder;
   std::vector<uint8_t> palette;
   std::vector<uint8_t> reference;  // as the last packet left it
+  std::vector<uint8_t> sent;       // the last capture's packet, empty when it sent none
   int split_frames = 0;
 };
 
@@ -203,6 +207,78 @@ TEST_F(DecoderTest, CorruptTileDataLeavesThePictureAlone) {
   }
   ASSERT_TRUE(tile_changed_its_place) << "the damaged tile carried part of the new colour";
   EXPECT_EQ(panecast_test::FirstMismatch(picture(), expected, width, height, read_depth), "");
+}
+
+// Sharing this process alone over many difference frames, then the other process's too,
+// then the whole screen again. The shared window's changes and moves reach the attendee,
+// the other process's window over it does not, the attendee masks what is not shared, and
+// each change of what is shared starts a key frame that the attendee follows.
+TEST_F(DecoderTest, ApplicationSharingFollowsTheSharedWindowsAndAChangeOfWhatIsShared) {
+  TestWindow ours(100, 100, 300, 200, RGB(200, 200, 0));
+  panecast_test::ForeignWindow foreign(250, 150, 100, 100);
+  ASSERT_NE(foreign.hwnd(), nullptr);
+  const POINT nothing_shared = {800, 100};
+
+  // The key frame of what is shared now, applied; whether it says so.
+  auto key_frame_sharing = [&](bool app_share) {
+    ASSERT_EQ(CaptureApplyAndCompare(false), "");
+    PacketView v;
+    ASSERT_TRUE(ParsePacket(sent.data(), sent.size(), &v));
+    ASSERT_TRUE(v.key_frame);
+    EXPECT_EQ(v.key.app_share, app_share ? kAppShareOn : 0u);
+  };
+  const auto unshared = [&](POINT p) {
+    return GetPixel(attendee.display_dc(), p.x, p.y) == Attendee::kUnsharedColour;
+  };
+
+  const uint32_t self = GetCurrentProcessId();
+  presenter.SetSharedProcesses(&self, 1);
+  ASSERT_NO_FATAL_FAILURE(key_frame_sharing(true));
+  struct Step {
+    const char* what;
+    void (*act)(TestWindow& ours, HWND foreign);
+  } const steps[] = {
+      {"recolour", [](TestWindow& w, HWND) { w.SetColour(RGB(20, 120, 220)); }},
+      {"move out from under the other window", [](TestWindow& w, HWND) {
+         SetWindowPos(w.hwnd(), nullptr, 420, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+         PumpMessages();
+       }},
+      {"recolour again", [](TestWindow& w, HWND) { w.SetColour(RGB(220, 60, 60)); }},
+      {"move the other window", [](TestWindow&, HWND foreign) {
+         SetWindowPos(foreign, nullptr, 560, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         PumpMessages();
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(ours, foreign.hwnd());
+    for (int i = 0; i < ScriptedDesktop::CapturesPerStep(); ++i) {
+      ASSERT_EQ(CaptureApplyAndCompare(false), "") << i;
+      if (!sent.empty()) {
+        PacketView v;
+        ASSERT_TRUE(ParsePacket(sent.data(), sent.size(), &v));
+        EXPECT_FALSE(v.key_frame) << i;
+      }
+    }
+    const RECT shared = panecast_test::WindowRect(ours.hwnd());
+    const RECT foreign_now = panecast_test::WindowRect(foreign.hwnd());
+    EXPECT_EQ(decoding_test::ScreenMismatch(presenter, palette, {foreign_now}, &shared), "");
+    EXPECT_NE(decoding_test::ScreenMismatch(presenter, palette, {}, &foreign_now), "")
+        << "the other process's window reached the attendee";
+    EXPECT_TRUE(unshared(nothing_shared));
+  }
+
+  const uint32_t both[] = {self, foreign.process_id()};
+  presenter.SetSharedProcesses(both, 2);
+  ASSERT_NO_FATAL_FAILURE(key_frame_sharing(true));
+  const RECT foreign_now = panecast_test::WindowRect(foreign.hwnd());
+  EXPECT_EQ(decoding_test::ScreenMismatch(presenter, palette, {}, &foreign_now), "");
+  EXPECT_TRUE(unshared(nothing_shared));
+
+  presenter.SetSharedProcesses(nullptr, 0);
+  ASSERT_NO_FATAL_FAILURE(key_frame_sharing(false));
+  EXPECT_EQ(decoding_test::ScreenMismatch(presenter, palette), "");
+  EXPECT_FALSE(unshared(nothing_shared));
 }
 
 // A key frame starts every attendee afresh, one that joins late too: each one sends the
@@ -419,6 +495,8 @@ TEST(DisplayChange, NextPacketIsAKeyFrameOfTheNewScreenAndTheAttendeeFollows) {
   std::thread([&] {
     ASSERT_TRUE(desktop.Enter());
     FollowDisplayChanges();
+    // The mode the registry names, however the changes ended.
+    ChangeDisplaySettingsA(nullptr, 0);
   }).join();
 }
 

@@ -166,7 +166,7 @@ void Blank(std::vector<uint8_t>& pixels, int width, int height, int read_depth, 
 }  // namespace
 
 std::string ScreenMismatch(panecast::Presenter& presenter, const std::vector<uint8_t>& palette_bgr,
-                           const std::vector<RECT>& also_left_out) {
+                           const std::vector<RECT>& also_left_out, const RECT* only_in) {
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   const int depth = presenter.depth();
   panecast::WindowDc screen(nullptr);
@@ -192,6 +192,13 @@ std::string ScreenMismatch(panecast::Presenter& presenter, const std::vector<uin
     RECT caret = gui.rcCaret;
     MapWindowPoints(gui.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
     left_out.push_back(caret);
+  }
+  if (only_in) {
+    const RECT& in = *only_in;
+    left_out.push_back({0, 0, w, in.top});
+    left_out.push_back({0, in.bottom, w, h});
+    left_out.push_back({0, in.top, in.left, in.bottom});
+    left_out.push_back({in.right, in.top, w, in.bottom});
   }
   const int read_depth = AttendeeReadDepth(depth);
   for (const RECT& area : left_out) {

@@ -86,11 +86,13 @@ std::string AttendeeMismatch(panecast::Attendee& attendee, panecast::Presenter& 
 // Empty when the screen itself, read now from the screen's device context, shows what the
 // presenter's reference image holds, both read as ExpectedPicture reads them; else where
 // they first differ. Left out: the box around the mouse pointer and the blinking caret,
-// whose pixels depend on the moment the screen is read, and `also_left_out`. Since the
-// attendee's picture equals the reference after every packet, this tells whether the
-// attendee sees the screen, and catches a presenter that missed a change.
+// whose pixels depend on the moment the screen is read, `also_left_out`, and everything
+// outside `only_in` when given. Since the attendee's picture equals the reference after
+// every packet, this tells whether the attendee sees the screen, and catches a presenter
+// that missed a change.
 std::string ScreenMismatch(panecast::Presenter& presenter, const std::vector<uint8_t>& palette_bgr,
-                           const std::vector<RECT>& also_left_out = {});
+                           const std::vector<RECT>& also_left_out = {},
+                           const RECT* only_in = nullptr);
 
 // The presenter's reference image as it lies in memory, in the screen's own format: a
 // capture that sends nothing must leave it as it was.
