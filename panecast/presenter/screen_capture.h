@@ -60,6 +60,7 @@ class ScreenCapture {
   // The last packet handed out, for bounding what the client passes back.
   const GrowableBuffer& packet() const { return packet_; }
 
+  int coding_workers() const { return tile_coder_.workers(); }
   const ScreenImages& screen() const { return screen_; }
   WindowTracker& tracker() { return tracker_; }
 
