@@ -94,13 +94,16 @@ TEST(ParallelTileCoder, EveryFailureFailsTheFrameAndTheNextFrameIsWhole) {
       ++failures;
       EXPECT_TRUE(packet.empty()) << "a frame with a failure went out";
       // The coder asks once per tile, in tile order, whichever thread compresses it.
-      if (c.point == FailurePoint::kCoding) EXPECT_EQ(failed_tile, size_t(nth));
+      if (c.point == FailurePoint::kCoding) {
+        EXPECT_EQ(failed_tile, size_t(nth));
+      }
       EXPECT_EQ(CodeFrame(coder, buffer, tiles, &failed_tile), whole) << "the frame after";
     }
-    if (c.point == FailurePoint::kCoding)
+    if (c.point == FailurePoint::kCoding) {
       EXPECT_EQ(failures, int(tiles.size()));
-    else
+    } else {
       EXPECT_GT(failures, int(tiles.size()));  // the pixels and the packet's room per tile
+    }
   }
 }
 
