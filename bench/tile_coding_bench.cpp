@@ -193,7 +193,7 @@ void RunAgainstZlib(const char* content, const Picture& p) {
 
 void RunParallel(const char* content, const Picture& p, int workers) {
   std::vector<Band> bands = Bands(p);
-  const int rounds = 7;
+  const int rounds = 11;  // more than above: the workers feel the machine's other load
   ParallelTileCoder one_thread(0), parallel(workers);
   GrowableBuffer packet_one, packet_parallel;
   PacketWriter writer_one(packet_one), writer_parallel(packet_parallel);
@@ -239,7 +239,7 @@ int main() {
     }
   const int workers = ParallelTileCoder::WorkersForThisMachine();
   std::printf("\nkey-frame coding wall time, one thread vs the presenter's workers (%u cores;"
-              " best of 7 rounds; goal ratio <= 0.6 on two cores)\n",
+              " best of 11 rounds; goal ratio <= 0.6 on two cores)\n",
               std::thread::hardware_concurrency());
   for (int depth : {16, 24, 32}) {
     RunParallel("text", TextLike(1920, 1080, depth), workers);
