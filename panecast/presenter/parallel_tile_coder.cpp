@@ -1,6 +1,7 @@
 #include "presenter/parallel_tile_coder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -46,25 +47,29 @@ ParallelTileCoder::~ParallelTileCoder() {
 }
 
 uint8_t* ParallelTileCoder::BeginTile(PacketWriter& writer, const TileHeader& header) {
-  const size_t size = DecodedTileSize(header.width, header.height, DepthOf(header));
+  const int depth = DepthOf(header);
+  const size_t size = DecodedTileSize(header.width, header.height, depth);
+  size_t bound = 0;
+  if (!threads_.empty()) {
+    bound = TileEncoder::CodedBound(TileCoding(FormatCoding(header.format)), header.width,
+                                    header.height, depth);
+    if (bound == 0 || bound > SIZE_MAX - size) return nullptr;
+  }
   if (size == 0) return nullptr;
   if (queued_ - appended_ == slot_count_ && !AppendOldest(writer)) return nullptr;
   Slot& slot = SlotFor(queued_);
   slot.header = header;
-  slot.pixels.Clear();
-  return slot.pixels.Extend(size);
+  slot.pixel_bytes = size;
+  slot.coded_capacity = bound;
+  slot.room.Clear();
+  return slot.room.Extend(size + bound);
 }
 
 bool ParallelTileCoder::EndTile(PacketWriter& writer) {
   Slot& slot = SlotFor(queued_);
-  if (threads_.empty()) return inline_encoder_.AppendTile(writer, slot.header, slot.pixels.data());
+  if (threads_.empty()) return inline_encoder_.AppendTile(writer, slot.header, slot.pixels());
   // Asked here, in tile order, rather than by whichever worker takes the tile.
   if (FailureRequested(FailurePoint::kCoding)) return false;
-  const TileHeader& h = slot.header;
-  const size_t bound =
-      TileEncoder::CodedBound(TileCoding(FormatCoding(h.format)), h.width, h.height, DepthOf(h));
-  slot.coded.Clear();
-  if (bound == 0 || !slot.coded.Reserve(bound)) return false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     slot.done = false;
@@ -84,7 +89,7 @@ bool ParallelTileCoder::AppendOldest(PacketWriter& writer) {
   if (slot.coded_length == 0) return false;
   uint8_t* room = writer.BeginTile(slot.header, slot.coded_length);
   if (!room) return false;
-  std::memcpy(room, slot.coded.data(), slot.coded_length);
+  std::memcpy(room, slot.coded(), slot.coded_length);
   writer.EndTile(slot.coded_length);
   return true;
 }
@@ -121,8 +126,8 @@ void ParallelTileCoder::Work() {
     lock.unlock();
     const TileHeader& h = slot.header;
     slot.coded_length = encoder.EncodeWithoutFailurePoint(
-        TileCoding(FormatCoding(h.format)), slot.pixels.data(), h.width, h.height, DepthOf(h),
-        slot.coded.data(), slot.coded.capacity());
+        TileCoding(FormatCoding(h.format)), slot.pixels(), h.width, h.height, DepthOf(h),
+        slot.coded(), slot.coded_capacity);
     lock.lock();
     slot.done = true;
     done_.notify_one();

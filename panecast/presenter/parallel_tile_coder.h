@@ -45,8 +45,8 @@ class ParallelTileCoder {
 
   // Begins a tile for `writer`'s open tile section: room for its pixels, a bottom-up DIB
   // of header.width x header.height at the depth of header.format, valid until EndTile.
-  // Null when memory runs out, or an earlier tile, appended now to make room, could not
-  // be coded or taken by the packet.
+  // Null when memory runs out, the tile cannot be coded, or an earlier tile, appended
+  // now to make room, could not be coded or taken by the packet.
   uint8_t* BeginTile(PacketWriter& writer, const TileHeader& header);
   // Codes the tile begun last with the coding of its format, at once or on a worker.
   // False when it cannot be coded, or the packet cannot take it.
@@ -58,12 +58,17 @@ class ParallelTileCoder {
   void Drop();
 
  private:
+  // A tile's pixels and, with workers, room for its coded form after them: one buffer,
+  // so that a tile asks for memory once, as it does when coded straight into the packet.
   struct Slot {
     TileHeader header{};
-    GrowableBuffer pixels{64 * 1024};
-    GrowableBuffer coded{64 * 1024};
+    GrowableBuffer room{64 * 1024};
+    size_t pixel_bytes = 0;
+    size_t coded_capacity = 0;
     size_t coded_length = 0;
     bool done = false;  // guarded by mutex_
+    const uint8_t* pixels() const { return room.data(); }
+    uint8_t* coded() { return room.data() + pixel_bytes; }
   };
 
   Slot& SlotFor(size_t tile) { return slots_[tile % slot_count_]; }
