@@ -1,18 +1,30 @@
-// Tile coding against zlib alone on the same bytes. A screen picture is cut into its
-// 16 (or 17) full-width bands, as a key frame's tiles are, and each band is coded as a
-// tile straight into a share packet; the baseline is compress2 level 6 on every band
-// into a buffer of its own. Decoding is set against uncompress likewise.
-// Prints milliseconds per picture (best of several rounds), MB/s of raw pixels, and the
-// ratio to the baseline (goal: at most 1.15).
+// Tile coding of a key frame's bands, on the bands the presenter cuts a screen into (16
+// of height / 16 rows, and a 17th with the rows left over).
+//
+// 1. Against zlib alone on the same bytes: each band is coded as a tile straight into a
+//    share packet; the baseline is compress2 level 6 on every band into a buffer of its
+//    own. Decoding the tiles is set against uncompress likewise. Prints milliseconds per
+//    picture (best of several rounds), MB/s of raw pixels, and the ratio to the baseline
+//    (goal: at most 1.15). After the timed rounds the packet's tiles are decoded with the
+//    project's decoder and compared with the picture.
+// 2. One thread against the presenter's worker threads: a key frame's tiles handed to the
+//    tile coder as the capture hands them (pixels read into the coder's room), coded on
+//    the calling thread or on one worker per core. Prints wall time per key frame and the
+//    ratio parallel / one thread (goal: at most 0.6 on two cores); after the timed rounds
+//    the two packets must be identical and decode to the picture.
 #include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench_timing.h"
+#include "packet/packet_reader.h"
 #include "packet/packet_writer.h"
 #include "packet/tile_decoder.h"
+#include "presenter/parallel_tile_coder.h"
+#include "presenter/screen_bands.h"
 #include "presenter/tile_encoder.h"
 
 namespace {
@@ -79,20 +91,45 @@ struct Band {
   int y, height;
 };
 
-// Key-frame bands: height / 16 rows each, the last band taking what is left.
 std::vector<Band> Bands(const Picture& p) {
   std::vector<Band> bands;
-  int band = p.height / 16;
-  for (int y = 0; y < p.height; y += band) {
-    int h = y + 2 * band > p.height ? p.height - y : band;
-    // Bottom-up rows: screen rows y .. y + h - 1 start at DIB row height - y - h.
-    bands.push_back({p.pixels.data() + size_t(p.height - y - h) * p.row_bytes(), y, h});
-    if (h != band) break;
+  const ScreenBands rows(p.height);
+  for (int b = 0; b < rows.count(); ++b) {
+    // Bottom-up rows: screen rows top .. bottom - 1 start at DIB row height - bottom.
+    const size_t dib_row = size_t(p.height - rows[b].bottom);
+    bands.push_back({p.pixels.data() + dib_row * p.row_bytes(), rows[b].top,
+                     rows[b].bottom - rows[b].top});
   }
   return bands;
 }
 
-void Run(const char* content, const Picture& p) {
+TileHeader BandHeader(const Picture& p, const std::vector<Band>& bands, size_t i) {
+  return TileHeader{uint8_t(i), FormatByte(p.depth, kCodingXorZlib), 0, uint16_t(bands[i].y),
+                    uint16_t(p.width), uint16_t(bands[i].height), 0};
+}
+
+// Whether the packet's tiles, decoded by the project's decoder into a black picture,
+// give the picture back.
+bool PacketDecodesTo(const uint8_t* packet, size_t length, const Picture& p) {
+  PacketView view;
+  if (!ParsePacket(packet, length, &view) || !view.section(kSectionTiles)) return false;
+  std::vector<uint8_t> picture(p.pixels.size(), 0);
+  TileDecoder decoder;
+  TileReader tiles(view.section(kSectionTiles));
+  TileHeader h;
+  const uint8_t* data;
+  while (tiles.Next(&h, &data)) {
+    if (h.x != 0 || h.width != p.width || h.y + h.height > p.height) return false;
+    const size_t offset = size_t(p.height - h.y - h.height) * p.row_bytes();
+    if (decoder.Decode(FormatCoding(h.format), data, h.data_length, h.width, h.height, p.depth,
+                       picture.data() + offset,
+                       size_t(h.height) * p.row_bytes()) != TileDecodeResult::kOk)
+      return false;
+  }
+  return tiles.ok() && picture == p.pixels;
+}
+
+void RunAgainstZlib(const char* content, const Picture& p) {
   std::vector<Band> bands = Bands(p);
   const double mb = double(p.pixels.size()) / 1e6;
   const int rounds = 7;
@@ -106,18 +143,12 @@ void Run(const char* content, const Picture& p) {
   GrowableBuffer packet;
   PacketWriter writer(packet);
   TileEncoder encoder;
-  const uint8_t format = FormatByte(p.depth, kCodingXorZlib);
-  size_t coded_total = 0;
   auto code_picture = [&] {
     writer.Begin(1, 0, nullptr);
     writer.BeginTiles();
-    for (size_t i = 0; i < bands.size(); ++i) {
-      TileHeader h{uint8_t(i), format, 0, uint16_t(bands[i].y), uint16_t(p.width),
-                   uint16_t(bands[i].height), 0};
-      encoder.AppendTile(writer, h, bands[i].pixels);
-    }
+    for (size_t i = 0; i < bands.size(); ++i)
+      encoder.AppendTile(writer, BandHeader(p, bands, i), bands[i].pixels);
     writer.Finish();
-    coded_total = writer.size();
   };
   auto compress_picture = [&] {
     for (size_t i = 0; i < bands.size(); ++i) {
@@ -133,14 +164,12 @@ void Run(const char* content, const Picture& p) {
   // Decoding the same bands back into one picture.
   std::vector<uint8_t> picture(p.pixels.size());
   TileDecoder decoder;
-  bool ok = true;
   auto decode_picture = [&] {
     for (size_t i = 0; i < bands.size(); ++i) {
       size_t offset = size_t(bands[i].pixels - p.pixels.data());
       size_t size = p.row_bytes() * size_t(bands[i].height);
-      ok &= decoder.Decode(kCodingXorZlib, zlib_out[i].data(), zlib_len[i], p.width,
-                           bands[i].height, p.depth, picture.data() + offset,
-                           size) == TileDecodeResult::kOk;
+      decoder.Decode(kCodingXorZlib, zlib_out[i].data(), zlib_len[i], p.width, bands[i].height,
+                     p.depth, picture.data() + offset, size);
     }
   };
   auto uncompress_picture = [&] {
@@ -152,14 +181,50 @@ void Run(const char* content, const Picture& p) {
   };
   double dec = 0, unc = 0;
   BestOfBoth(rounds, decode_picture, uncompress_picture, &dec, &unc);
-  ok &= picture == p.pixels;
+  const bool ok = PacketDecodesTo(writer.data(), writer.size(), p);
 
-  std::printf("%-5s %4dx%-4d %2d bit  %8.2f MB raw  %7.3f MB packet | code %7.2f ms %7.1f MB/s"
-              "  compress2 %7.2f ms  ratio %.3f | decode %6.2f ms %7.1f MB/s  uncompress"
-              " %6.2f ms  ratio %.3f%s\n",
-              content, p.width, p.height, p.depth, mb, double(coded_total) / 1e6, ours * 1e3,
-              mb / ours, base * 1e3, ours / base, dec * 1e3, mb / dec, unc * 1e3, dec / unc,
-              ok ? "" : "  DECODE MISMATCH");
+  std::printf("%-5s %4dx%-4d %2d bit %2zu bands %6.2f MB raw %6.3f MB packet | code %7.2f ms"
+              " %6.1f MB/s  compress2 %7.2f ms  ratio %.3f | decode %6.2f ms %7.1f MB/s"
+              "  uncompress %6.2f ms  ratio %.3f%s\n",
+              content, p.width, p.height, p.depth, bands.size(), mb,
+              double(writer.size()) / 1e6, ours * 1e3, mb / ours, base * 1e3, ours / base,
+              dec * 1e3, mb / dec, unc * 1e3, dec / unc, ok ? "" : "  DECODE MISMATCH");
+}
+
+void RunParallel(const char* content, const Picture& p, int workers) {
+  std::vector<Band> bands = Bands(p);
+  const int rounds = 11;  // more than above: the workers feel the machine's other load
+  ParallelTileCoder one_thread(0), parallel(workers);
+  GrowableBuffer packet_one, packet_parallel;
+  PacketWriter writer_one(packet_one), writer_parallel(packet_parallel);
+  auto key_frame = [&](ParallelTileCoder& coder, PacketWriter& writer) {
+    writer.Begin(1, 0, nullptr);
+    writer.BeginTiles();
+    for (size_t i = 0; i < bands.size(); ++i) {
+      const size_t size = size_t(bands[i].height) * p.row_bytes();
+      uint8_t* room = coder.BeginTile(writer, BandHeader(p, bands, i));
+      if (!room) break;
+      std::memcpy(room, bands[i].pixels, size);  // as the capture reads a tile's pixels
+      if (!coder.EndTile(writer)) break;
+    }
+    coder.Finish(writer);
+    writer.Finish();
+  };
+  auto code_one = [&] { key_frame(one_thread, writer_one); };
+  auto code_parallel = [&] { key_frame(parallel, writer_parallel); };
+  code_one();  // warm up the coders' streams, slots and packets
+  code_parallel();
+  double one = 0, par = 0;
+  BestOfBoth(rounds, code_one, code_parallel, &one, &par);
+  const bool identical = writer_one.ok() && writer_one.size() == writer_parallel.size() &&
+                         std::memcmp(writer_one.data(), writer_parallel.data(),
+                                     writer_one.size()) == 0;
+  const bool decoded = PacketDecodesTo(writer_parallel.data(), writer_parallel.size(), p);
+  std::printf("%-5s %4dx%-4d %2d bit %2zu bands | one thread %7.2f ms  %d workers %7.2f ms"
+              "  ratio %.3f | %s%s\n",
+              content, p.width, p.height, p.depth, bands.size(), one * 1e3,
+              parallel.workers(), par * 1e3, par / one,
+              identical ? "identical bytes" : "BYTES DIFFER", decoded ? "" : ", DECODE MISMATCH");
 }
 
 }  // namespace
@@ -168,9 +233,17 @@ int main() {
   std::printf("tile coding of key-frame bands vs zlib alone (best of 7 rounds; goal ratio <= 1.15)\n");
   const int sizes[][2] = {{1024, 768}, {1920, 1080}};
   for (const auto& s : sizes)
-    for (int depth : {16, 32}) {
-      Run("text", TextLike(s[0], s[1], depth));
-      Run("photo", PhotoLike(s[0], s[1], depth));
+    for (int depth : {16, 24, 32}) {
+      RunAgainstZlib("text", TextLike(s[0], s[1], depth));
+      RunAgainstZlib("photo", PhotoLike(s[0], s[1], depth));
     }
+  const int workers = ParallelTileCoder::WorkersForThisMachine();
+  std::printf("\nkey-frame coding wall time, one thread vs the presenter's workers (%u cores;"
+              " best of 11 rounds; goal ratio <= 0.6 on two cores)\n",
+              std::thread::hardware_concurrency());
+  for (int depth : {16, 24, 32}) {
+    RunParallel("text", TextLike(1920, 1080, depth), workers);
+    RunParallel("photo", PhotoLike(1920, 1080, depth), workers);
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "presenter/presenter.h"
+#include "presenter/screen_bands.h"
 #include "windows/gdi_picture.h"
 
 namespace panecast {
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kCursorBoxHalfWidth = 50;
 constexpr int kCursorBoxHalfHeight = 40;
-constexpr int kBands = 16;
 
 // The cursor the system shows, read without joining another thread's input. Resolved at
 // run time: systems of the 95 family have no GetCursorInfo.
@@ -45,8 +45,8 @@ void ReadCursorThroughInput(POINT pos, HCURSOR* cursor) {
 
 }  // namespace
 
-ScreenCapture::ScreenCapture(WindowTracker::TickSource ticks)
-    : ticks_(std::move(ticks)), tracker_([this] { return Now(); }) {}
+ScreenCapture::ScreenCapture(WindowTracker::TickSource ticks, int coding_workers)
+    : ticks_(std::move(ticks)), tile_coder_(coding_workers), tracker_([this] { return Now(); }) {}
 
 uint32_t ScreenCapture::Now() const { return ticks_ ? ticks_() : GetTickCount(); }
 
@@ -195,8 +195,14 @@ void ScreenCapture::WriteRemoteControl(Presenter& p, bool key) {
 }
 
 bool ScreenCapture::WriteTiles(Presenter& p, uint32_t* band_count) {
+  if (ReadTiles(p, band_count)) return tile_coder_.Finish(writer_);
+  tile_coder_.Drop();
+  return false;
+}
+
+bool ScreenCapture::ReadTiles(Presenter& p, uint32_t* band_count) {
   const int w = screen_.width(), h = screen_.height();
-  const int band_height = std::max(1, h / kBands);
+  const ScreenBands bands(h);
   const int depth = p.depth();
   const uint32_t mode = p.compression_mode();
   const bool by_xor = depth >= 16 && mode == kModeXorZlib;
@@ -204,11 +210,9 @@ bool ScreenCapture::WriteTiles(Presenter& p, uint32_t* band_count) {
   HDC screen = screen_.screen(), reference = screen_.reference_dc(), tile_dc = tile_context_.dc();
   *band_count = 0;
   bool section_open = false;
-  for (int b = 0; b * band_height < h; ++b) {
-    // The 17th band of a height that is no multiple of 16 takes the rows left over.
-    const int bottom = (b + 1) * band_height >= h || b + 1 > kBands ? h : (b + 1) * band_height;
+  for (int b = 0; b < bands.count(); ++b) {
     band_.CopyFrom(changed_);
-    if (!band_.IntersectRect({0, b * band_height, w, bottom})) continue;
+    if (!band_.IntersectRect({0, bands[b].top, w, bands[b].bottom})) continue;
     ++*band_count;
     if (!section_open) {
       writer_.BeginTiles();
@@ -229,11 +233,13 @@ bool ScreenCapture::WriteTiles(Presenter& p, uint32_t* band_count) {
         }
       }
       // The reference image holds the tile already: a tile that cannot follow it into
-      // the packet fails the frame.
-      const uint8_t* pixels = tile_context_.ReadPixels(bitmap.get(), tw, th, depth);
-      if (!pixels) return false;
+      // the packet fails the frame. GDI stays on this thread; the coder's workers
+      // compress the pixels read while this thread reads the next tile.
       TileHeader header{uint8_t(b), format, uint16_t(x), uint16_t(y), uint16_t(tw), uint16_t(th), 0};
-      if (!encoder_.AppendTile(writer_, header, pixels)) return false;
+      uint8_t* pixels = tile_coder_.BeginTile(writer_, header);
+      if (!pixels || !tile_context_.ReadPixelsInto(bitmap.get(), tw, th, depth, pixels) ||
+          !tile_coder_.EndTile(writer_))
+        return false;
     }
   }
   return true;

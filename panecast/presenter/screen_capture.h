@@ -17,6 +17,7 @@
 #include "gdi_handles.h"
 #include "packet/growable_buffer.h"
 #include "packet/packet_writer.h"
+#include "presenter/parallel_tile_coder.h"
 #include "presenter/row_table.h"
 #include "presenter/screen_images.h"
 #include "presenter/tile_context.h"
@@ -38,8 +39,10 @@ struct CaptureResult {
 
 class ScreenCapture {
  public:
-  // `ticks` drives the present time and the window cache rules (GetTickCount if empty).
-  explicit ScreenCapture(WindowTracker::TickSource ticks = WindowTracker::TickSource());
+  // `ticks` drives the present time and the window cache rules (GetTickCount if empty);
+  // `coding_workers` threads compress the tiles (none: this thread does).
+  explicit ScreenCapture(WindowTracker::TickSource ticks = WindowTracker::TickSource(),
+                         int coding_workers = ParallelTileCoder::WorkersForThisMachine());
   ScreenCapture(const ScreenCapture&) = delete;
   ScreenCapture& operator=(const ScreenCapture&) = delete;
 
@@ -57,6 +60,7 @@ class ScreenCapture {
   // The last packet handed out, for bounding what the client passes back.
   const GrowableBuffer& packet() const { return packet_; }
 
+  int coding_workers() const { return tile_coder_.workers(); }
   const ScreenImages& screen() const { return screen_; }
   WindowTracker& tracker() { return tracker_; }
 
@@ -72,6 +76,8 @@ class ScreenCapture {
   void WriteRemoteControl(Presenter& settings, bool key);
   // False when a tile cannot be had, coded or taken by the packet.
   bool WriteTiles(Presenter& settings, uint32_t* band_count);
+  // Reads the changed area band by band and hands its tiles to the coder.
+  bool ReadTiles(Presenter& settings, uint32_t* band_count);
   // False when the cursor's shape was due but memory or the coder failed.
   bool WriteCursor(Presenter& settings);
   // Ends a frame that cannot go out whole after it changed the presenter's state: false,
@@ -87,7 +93,8 @@ class ScreenCapture {
   ScreenImages screen_;
   RowTable rows_;
   TileContext tile_context_;
-  TileEncoder encoder_;
+  ParallelTileCoder tile_coder_;
+  TileEncoder encoder_;  // cursor shapes
   CursorShapeCoder cursor_coder_;
   WindowTracker tracker_;
 

@@ -49,11 +49,18 @@ const uint8_t* TileContext::ReadPixels(HBITMAP bitmap, int width, int height,
   if (!dc_ || !bitmap || size == 0 || size > MAXDWORD) return nullptr;
   pixels_.Clear();
   uint8_t* pixels = pixels_.Extend(size);
-  if (!pixels) return nullptr;
+  return pixels && ReadPixelsInto(bitmap, width, height, bits_per_pixel, pixels) ? pixels
+                                                                                 : nullptr;
+}
+
+bool TileContext::ReadPixelsInto(HBITMAP bitmap, int width, int height, int bits_per_pixel,
+                                 uint8_t* out) {
+  size_t size = DecodedTileSize(width, height, bits_per_pixel);
+  if (!dc_ || !bitmap || !out || size == 0 || size > MAXDWORD) return false;
   DescribeTile(width, height, bits_per_pixel);
-  int rows = GetDIBits(dc_.get(), bitmap, 0, UINT(height), pixels,
+  int rows = GetDIBits(dc_.get(), bitmap, 0, UINT(height), out,
                        reinterpret_cast<BITMAPINFO*>(&info_), DIB_RGB_COLORS);
-  return rows == height ? pixels : nullptr;
+  return rows == height;
 }
 
 }  // namespace panecast

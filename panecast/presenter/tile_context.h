@@ -43,6 +43,9 @@ class TileContext {
   // bottom-up DIB with rows padded to 4 bytes. Returns the pixels, valid until the next
   // read, or null when the bitmap cannot be read whole.
   const uint8_t* ReadPixels(HBITMAP bitmap, int width, int height, int bits_per_pixel);
+  // The same into `out`, which has room for DecodedTileSize(width, height,
+  // bits_per_pixel) bytes; false when the bitmap cannot be read whole.
+  bool ReadPixelsInto(HBITMAP bitmap, int width, int height, int bits_per_pixel, uint8_t* out);
   size_t pixel_bytes() const { return pixels_.size(); }
 
  private:

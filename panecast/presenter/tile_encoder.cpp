@@ -104,8 +104,18 @@ size_t TileEncoder::CodedBound(TileCoding coding, int width, int height, int bit
 
 size_t TileEncoder::Encode(TileCoding coding, const uint8_t* pixels, int width, int height,
                            int bits_per_pixel, uint8_t* out, size_t capacity) {
+  if (DecodedTileSize(width, height, bits_per_pixel) == 0 || !pixels || !out ||
+      FailureRequested(FailurePoint::kCoding))
+    return 0;
+  return EncodeWithoutFailurePoint(coding, pixels, width, height, bits_per_pixel, out,
+                                   capacity);
+}
+
+size_t TileEncoder::EncodeWithoutFailurePoint(TileCoding coding, const uint8_t* pixels,
+                                              int width, int height, int bits_per_pixel,
+                                              uint8_t* out, size_t capacity) {
   size_t raw = DecodedTileSize(width, height, bits_per_pixel);
-  if (raw == 0 || !pixels || !out || FailureRequested(FailurePoint::kCoding)) return 0;
+  if (raw == 0 || !pixels || !out) return 0;
   switch (coding) {
     case kCodingXorZlib:
     case kCodingZlib:
@@ -120,18 +130,18 @@ size_t TileEncoder::Encode(TileCoding coding, const uint8_t* pixels, int width, 
 size_t TileEncoder::Deflate(const uint8_t* pixels, size_t raw_size, uint8_t* out,
                             size_t capacity) {
   if (raw_size > UINT_MAX) return 0;
-  if (!deflate_ready_) {
-    if (deflateInit(&deflate_, kZlibLevel) != Z_OK) return 0;
-    deflate_ready_ = true;
-  } else if (deflateReset(&deflate_) != Z_OK) {
-    return 0;
-  }
+  if (!PrepareDeflate() || deflateReset(&deflate_) != Z_OK) return 0;
   deflate_.next_in = const_cast<Bytef*>(pixels);
   deflate_.avail_in = uInt(raw_size);
   deflate_.next_out = out;
   deflate_.avail_out = uInt(capacity < UINT_MAX ? capacity : UINT_MAX);
   if (deflate(&deflate_, Z_FINISH) != Z_STREAM_END) return 0;
   return size_t(deflate_.total_out);
+}
+
+bool TileEncoder::PrepareDeflate() {
+  if (!deflate_ready_) deflate_ready_ = deflateInit(&deflate_, kZlibLevel) == Z_OK;
+  return deflate_ready_;
 }
 
 bool TileEncoder::AppendTile(PacketWriter& writer, const TileHeader& header,

@@ -54,6 +54,17 @@ class TileEncoder {
   // than 24 bits), the room runs out or the coder fails. Never writes past out + capacity.
   size_t Encode(TileCoding coding, const uint8_t* pixels, int width, int height,
                 int bits_per_pixel, uint8_t* out, size_t capacity);
+  // Encode for a coder on a worker thread: the coder's failure point is asked by the
+  // thread that hands the tiles out, in their order, so that a failure requested for the
+  // n-th tile hits the n-th tile whichever thread codes it.
+  size_t EncodeWithoutFailurePoint(TileCoding coding, const uint8_t* pixels, int width,
+                                   int height, int bits_per_pixel, uint8_t* out,
+                                   size_t capacity);
+
+  // Makes the deflate stream now rather than at the first zlib tile, so that a coder
+  // that may get its first tile late allocates nothing then. False when memory runs out
+  // (the first tile tries again).
+  bool PrepareDeflate();
 
   // Appends a tile to the writer's open tile section, coded straight into the packet;
   // depth and coding come from header.format, the size from header.width and height.

@@ -149,9 +149,11 @@ class Session {
   std::vector<uint8_t> palette_;
 };
 
-// One desktop for every case: making and closing its windows is what takes long here.
+// One desktop for every case: making and closing its windows is what takes long here. No
+// backdrop: the large area it shows would multiply the tiles to fail in, each one more of
+// the same kind.
 TEST(CaptureFailure, TheNextPacketMakesTheAttendeesPictureThePresentersAgain) {
-  decoding_test::ScriptedDesktop desktop;
+  decoding_test::ScriptedDesktop desktop(decoding_test::ScriptedDesktop::Backdrop::kNone);
   TestWindow window(140, 300, 200, 180, RGB(20, 120, 230));
   for (const FailureCase& c : kCases) {
     SCOPED_TRACE(c.name);

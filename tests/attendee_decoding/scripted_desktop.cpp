@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "gdi_handles.h"
 #include "packet/packet_reader.h"
+#include "presenter/row_table.h"
 #include "screen_probe.h"
 
 namespace decoding_test {
@@ -16,6 +18,8 @@ using panecast_test::TestWindow;
 namespace {
 
 constexpr POINT kMouseParked = {1015, 10};
+// The box around the pointer, as change detection treats it more finely.
+constexpr int kCursorBoxHalfWidth = 50, kCursorBoxHalfHeight = 40;
 
 void Place(HWND window, HWND after, int x, int y, UINT flags) {
   SetWindowPos(window, after, x, y, 0, 0, SWP_NOSIZE | flags);
@@ -26,10 +30,19 @@ void Place(HWND window, HWND after, int x, int y, UINT flags) {
 
 const char ScriptedDesktop::kTyped[] = "panecast 42";
 
-ScriptedDesktop::ScriptedDesktop()
+ScriptedDesktop::ScriptedDesktop(Backdrop backdrop)
     : back_(120, 100, 420, 300, RGB(240, 240, 240)),
       front_(300, 260, 260, 220, RGB(30, 90, 200)),
       shaped_(100, 470, 200, 140, RGB(20, 160, 60)) {
+  if (backdrop == Backdrop::kShown) {
+    backdrop_ = std::make_unique<TestWindow>(0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                             GetSystemMetrics(SM_CYSCREEN), RGB(0, 100, 120), 0,
+                                             WS_POPUP);
+    // Shown at the bottom without taking the foreground: the attendee's window of another
+    // process, opened before the scene, stays above it.
+    SetWindowPos(backdrop_->hwnd(), HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
   SetWindowRgn(shaped_.hwnd(), CreateEllipticRgn(0, 0, 200, 140), TRUE);
   editor_ = CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE | WS_BORDER | ES_MULTILINE, 600,
                             60, 300, 160, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -86,6 +99,12 @@ const std::vector<ScriptedDesktop::Step>& ScriptedDesktop::Steps() {
   return steps;
 }
 
+int ScriptedDesktop::CapturesPerStep() {
+  panecast::RowTable rows;
+  rows.Build(GetSystemMetrics(SM_CYSCREEN));
+  return int(rows.size() / panecast::RowTable::kRowsPerCapture);
+}
+
 int AttendeeReadDepth(int transmission_depth) {
   return transmission_depth == 8 ? 32 : transmission_depth;
 }
@@ -129,6 +148,65 @@ std::string AttendeeMismatch(panecast::Attendee& attendee, panecast::Presenter& 
       ExpectedPicture(presenter.capture().screen().reference_bitmap(), depth, palette_bgr),
       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), AttendeeReadDepth(depth),
       rows);
+}
+
+namespace {
+
+// Sets the pixels of `area` to 0 in a bottom-up picture of `read_depth` bits per pixel.
+void Blank(std::vector<uint8_t>& pixels, int width, int height, int read_depth, RECT area) {
+  const size_t stride = panecast::DibRowBytes(width, read_depth), bytes = size_t(read_depth) / 8;
+  const int left = std::max(0, int(area.left)), right = std::min(width, int(area.right));
+  if (left >= right) return;
+  for (int y = std::max(0, int(area.top)); y < std::min(height, int(area.bottom)); ++y) {
+    uint8_t* row = &pixels[size_t(height - 1 - y) * stride];
+    std::fill(row + left * bytes, row + right * bytes, 0);
+  }
+}
+
+}  // namespace
+
+std::string ScreenMismatch(panecast::Presenter& presenter, const std::vector<uint8_t>& palette_bgr,
+                           const std::vector<RECT>& also_left_out, const RECT* only_in) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const int depth = presenter.depth();
+  panecast::WindowDc screen(nullptr);
+  panecast::OwnedMemoryDc grab_dc(CreateCompatibleDC(screen.get()));
+  panecast::OwnedBitmap grab(CreateCompatibleBitmap(screen.get(), w, h));
+  if (!grab_dc || !grab) return "the screen could not be read";
+  {
+    panecast::SelectedObject selected(grab_dc.get(), grab.get());
+    BitBlt(grab_dc.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY);
+  }
+  std::vector<uint8_t> seen = ExpectedPicture(grab.get(), depth, palette_bgr);
+  std::vector<uint8_t> sent =
+      ExpectedPicture(presenter.capture().screen().reference_bitmap(), depth, palette_bgr);
+
+  std::vector<RECT> left_out = also_left_out;
+  POINT pointer;
+  if (GetCursorPos(&pointer))
+    left_out.push_back({pointer.x - kCursorBoxHalfWidth, pointer.y - kCursorBoxHalfHeight,
+                        pointer.x + kCursorBoxHalfWidth, pointer.y + kCursorBoxHalfHeight});
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof(gui);
+  if (GetGUIThreadInfo(0, &gui) && gui.hwndCaret) {
+    RECT caret = gui.rcCaret;
+    MapWindowPoints(gui.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
+    left_out.push_back(caret);
+  }
+  if (only_in) {
+    const RECT& in = *only_in;
+    left_out.push_back({0, 0, w, in.top});
+    left_out.push_back({0, in.bottom, w, h});
+    left_out.push_back({0, in.top, in.left, in.bottom});
+    left_out.push_back({in.right, in.top, w, in.bottom});
+  }
+  const int read_depth = AttendeeReadDepth(depth);
+  for (const RECT& area : left_out) {
+    Blank(seen, w, h, read_depth, area);
+    Blank(sent, w, h, read_depth, area);
+  }
+  const std::string mismatch = panecast_test::FirstMismatch(seen, sent, w, h, read_depth);
+  return mismatch.empty() ? "" : "the screen and the presenter's picture differ: " + mismatch;
 }
 
 std::vector<uint8_t> ReferenceBytes(const panecast::ScreenImages& images) {

@@ -1,7 +1,8 @@
 // The presenter here, the attendee in decoding_peer.exe: every packet, and every piece of
 // a split packet, crosses to the other process, and after each one the attendee's
 // composition surface equals the presenter's reference image byte for byte (at depth 8,
-// once both are turned into colours through the key frame's palette).
+// once both are turned into colours through the key frame's palette), and once the
+// captures after a step of the scene are done, the presenter's picture is the screen's.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -153,10 +154,17 @@ TEST_P(TwoProcessDecoding, AttendeeInAnotherProcessKeepsThePresentersPicture) {
     if (depth_ == 8) {
       ASSERT_EQ(palette_.size(), 3u * 256) << "an 8-bit key frame carries its palette";
     }
+    // The attendee's window shows the attendee's picture, which the presenter sends only
+    // after it has changed on the screen: it is always a packet behind.
+    const std::vector<RECT> attendee_window = {kPeerWindow};
+    ASSERT_EQ(decoding_test::ScreenMismatch(*presenter_, palette_, attendee_window), "")
+        << "the key frame";
     for (const ScriptedDesktop::Step& step : ScriptedDesktop::Steps()) {
       step.act(desktop);
-      for (int i = 0; i < ScriptedDesktop::kCapturesPerStep; ++i)
+      for (int i = 0; i < ScriptedDesktop::CapturesPerStep(); ++i)
         ASSERT_EQ(CaptureAndDeliver(d.in_pieces), "") << step.what << ", capture " << i;
+      ASSERT_EQ(decoding_test::ScreenMismatch(*presenter_, palette_, attendee_window), "")
+          << step.what;
     }
     EXPECT_GT(packets_, int(ScriptedDesktop::Steps().size()));
     if (d.in_pieces) {

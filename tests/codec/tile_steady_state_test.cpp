@@ -6,9 +6,13 @@
 #include <sanitizer/allocator_interface.h>
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
+#include "packet/packet_writer.h"
 #include "packet/tile_decoder.h"
+#include "presenter/parallel_tile_coder.h"
+#include "presenter/screen_bands.h"
 #include "presenter/tile_encoder.h"
 #include "test_pictures.h"
 
@@ -68,6 +72,45 @@ TEST(TileSteadyState, StreamOfZlibTilesAllocatesNothing) {
   __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
   EXPECT_EQ(decoded_fresh, TileDecodeResult::kOk);
   EXPECT_GT(counted, 0);
+}
+
+// Worker threads keep their streams and slots: once each slot has held its largest tile,
+// frames of tiles up to that size allocate nothing, whichever worker takes which tile.
+TEST(TileSteadyState, FramesCodedByWorkersAllocateNothing) {
+  const int kW = 640, kH = 400, kBpp = 32;
+  std::vector<uint8_t> screen = NoisePixels(kW, kH, kBpp);
+  const ScreenBands bands(kH);
+  const size_t row_bytes = DibRowBytes(kW, kBpp);
+  GrowableBuffer packet;
+  PacketWriter writer(packet);
+  ParallelTileCoder coder(2);
+  ASSERT_EQ(coder.workers(), 2);
+  // A key frame's bands, or narrower tiles of the same bands.
+  auto code_frame = [&](int width) {
+    writer.Begin(1, 0, nullptr);
+    writer.BeginTiles();
+    for (int b = 0; b < bands.count(); ++b) {
+      const int h = bands[b].bottom - bands[b].top;
+      TileHeader header{uint8_t(b), FormatByte(kBpp, kCodingXorZlib), 0,
+                        uint16_t(bands[b].top), uint16_t(width), uint16_t(h), 0};
+      uint8_t* room = coder.BeginTile(writer, header);
+      if (!room) return false;
+      std::memcpy(room, screen.data() + size_t(kH - bands[b].bottom) * row_bytes,
+                  DecodedTileSize(width, h, kBpp));
+      if (!coder.EndTile(writer)) return false;
+    }
+    return coder.Finish(writer) && writer.Finish();
+  };
+  ASSERT_TRUE(code_frame(kW));
+
+  ASSERT_TRUE(__sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree));
+  allocations = 0;
+  int good = 0;
+  for (int i = 0; i < 20; ++i) good += code_frame(i % 2 ? kW : 1 + i * 31);
+  long counted = allocations;
+  __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+  EXPECT_EQ(good, 20);
+  EXPECT_EQ(counted, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "packet/byte_io.h"
 #include "packet/packet_reader.h"
+#include "presenter/screen_bands.h"
 
 namespace panecast_test {
 
@@ -14,7 +15,6 @@ using namespace panecast;
 
 namespace {
 
-constexpr int kBands = 16;
 constexpr uint32_t kWhite = 0x00FFFFFFu, kInk = 0x00333333u, kTitle = 0x00336699u;
 
 struct Palette {
@@ -95,12 +95,14 @@ bool SameAtDepth(const PixelPicture& a, const PixelPicture& b, int depth) {
   return FirstDifference(a, b, depth).empty();
 }
 
-ScenePresenter::ScenePresenter(int width, int height, int depth, TileCoding coding)
+ScenePresenter::ScenePresenter(int width, int height, int depth, TileCoding coding,
+                               int coding_workers)
     : width_(width),
       height_(height),
       depth_(depth),
       coding_(coding),
-      tracker_([this] { return ticks_; }) {
+      tracker_([this] { return ticks_; }),
+      tile_coder_(coding_workers) {
   screen_.Allocate(width, height);
 }
 
@@ -180,13 +182,13 @@ void ScenePresenter::FindChanges() {
   changed_.Unite(differing_);
 }
 
-void ScenePresenter::ReadTile(const ScreenRect& r, bool by_xor) {
+void ScenePresenter::ReadTile(const ScreenRect& r, bool by_xor, uint8_t* pixels) const {
   const int w = r.right - r.left, h = r.bottom - r.top;
   const size_t row_bytes = DibRowBytes(w, depth_);
-  tile_pixels_.assign(row_bytes * size_t(h), 0);
+  std::fill_n(pixels, row_bytes * size_t(h), uint8_t(0));  // row padding included
   for (int k = 0; k < h; ++k) {
     const int y = r.bottom - 1 - k;  // bottom-up rows
-    uint8_t* out = tile_pixels_.data() + size_t(k) * row_bytes;
+    uint8_t* out = pixels + size_t(k) * row_bytes;
     for (int i = 0; i < w; ++i) {
       const uint32_t now = Rgb(screen_.row(y)[r.left + i]);
       const uint32_t v = by_xor ? now ^ Rgb(reference_.row(y)[r.left + i]) : now;
@@ -213,28 +215,31 @@ void ScenePresenter::ReadTile(const ScreenRect& r, bool by_xor) {
 }
 
 void ScenePresenter::WriteTiles() {
-  const int band_height = std::max(1, height_ / kBands);
+  const ScreenBands bands(height_);
   const bool by_xor = coding_ == kCodingXorZlib && depth_ >= 16;
   const uint8_t format = FormatByte(depth_, coding_);
   bool section_open = false;
-  for (int b = 0; b * band_height < height_; ++b) {
-    // The 17th band of a height that is no multiple of 16 takes the rows left over.
-    const int bottom =
-        (b + 1) * band_height >= height_ || b + 1 > kBands ? height_ : (b + 1) * band_height;
+  for (int b = 0; b < bands.count(); ++b) {
     band_.CopyFrom(changed_);
-    if (!band_.IntersectRect({0, b * band_height, width_, bottom})) continue;
+    if (!band_.IntersectRect({0, bands[b].top, width_, bands[b].bottom})) continue;
     if (!section_open) {
       writer_.BeginTiles();
       section_open = true;
     }
     for (const ScreenRect& r : band_) {
-      ReadTile(r, by_xor);
-      reference_.Copy(r, screen_, r.left, r.top);
       TileHeader header{uint8_t(b), format, uint16_t(r.left), uint16_t(r.top),
                         uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), 0};
-      if (encoder_.AppendTile(writer_, header, tile_pixels_.data())) ++tile_count_;
+      uint8_t* pixels = tile_coder_.BeginTile(writer_, header);
+      if (pixels) ReadTile(r, by_xor, pixels);
+      reference_.Copy(r, screen_, r.left, r.top);
+      if (!pixels || !tile_coder_.EndTile(writer_)) {
+        tile_coder_.Drop();
+        return;
+      }
     }
   }
+  tile_coder_.Finish(writer_);
+  tile_count_ = writer_.tile_count();
 }
 
 void ScenePresenter::WriteCursor() {

@@ -19,6 +19,7 @@
 #include "packet/growable_buffer.h"
 #include "packet/packet_layout.h"
 #include "packet/packet_writer.h"
+#include "presenter/parallel_tile_coder.h"
 #include "presenter/tile_encoder.h"
 #include "windows/pixel_picture.h"
 #include "windows/screen_region.h"
@@ -58,8 +59,10 @@ std::string FirstDifference(const panecast::PixelPicture& a, const panecast::Pix
 
 class ScenePresenter {
  public:
+  // `coding_workers` threads compress the tiles, as the library's presenter has them.
   ScenePresenter(int width, int height, int depth,
-                 panecast::TileCoding coding = panecast::kCodingXorZlib);
+                 panecast::TileCoding coding = panecast::kCodingXorZlib,
+                 int coding_workers = panecast::ParallelTileCoder::WorkersForThisMachine());
 
   // Topmost first.
   std::vector<SceneWindow>& windows() { return windows_; }
@@ -97,9 +100,9 @@ class ScenePresenter {
   void FindChanges();
   void WriteTiles();
   void WriteCursor();
-  // The tile's pixels at the transmission depth, a bottom-up DIB: XORed with the
-  // reference picture, or the new pixels.
-  void ReadTile(const panecast::ScreenRect& r, bool by_xor);
+  // The tile's pixels at the transmission depth into `out`, a bottom-up DIB: XORed with
+  // the reference picture, or the new pixels.
+  void ReadTile(const panecast::ScreenRect& r, bool by_xor, uint8_t* out) const;
 
   int width_, height_, depth_;
   panecast::TileCoding coding_;
@@ -118,8 +121,8 @@ class ScenePresenter {
   panecast::WindowList list_;
   panecast::ScreenRegion changed_, band_, shared_, differing_, visible_, focus_;
   std::vector<panecast::ScreenRect> runs_;
-  std::vector<uint8_t> tile_pixels_;
-  panecast::TileEncoder encoder_;
+  panecast::ParallelTileCoder tile_coder_;
+  panecast::TileEncoder encoder_;  // cursor shapes
   panecast::GrowableBuffer packet_;
   panecast::PacketWriter writer_{packet_};
   uint32_t frame_seq_ = 0;

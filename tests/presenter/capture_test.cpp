@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
+#include "foreign_window.h"
 #include "packet/packet_reader.h"
 #include "packet/tile_decoder.h"
 #include "presenter/presenter.h"
@@ -411,32 +411,7 @@ TEST_F(CaptureTest, FrameAbandonedWhileTheForegroundMovesLeavesEverythingAsBefor
 namespace panecast {
 namespace {
 
-// A pop-up window of another process (the tracker tests' helper program).
-class ForeignWindow {
- public:
-  ForeignWindow(int x, int y, int w, int h) {
-    char cmd[128];
-    wsprintfA(cmd, "window_owner_helper.exe %d %d %d %d", x, y, w, h);
-    helper_ = panecast_test::ChildProcess(cmd);
-    if (!helper_.started()) return;
-    for (int i = 0; i < 100 && !hwnd_; ++i) {
-      PumpMessages(20);
-      hwnd_ = FindWindowA("PanecastWindowOwnerHelper", nullptr);
-    }
-    PumpMessages(100);
-  }
-  // A helper that does not close with its window is terminated as helper_ goes.
-  ~ForeignWindow() {
-    if (hwnd_) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-    helper_.WaitForExit(5000);
-    PumpMessages(50);
-  }
-  HWND hwnd() const { return hwnd_; }
-
- private:
-  panecast_test::ChildProcess helper_;
-  HWND hwnd_ = nullptr;
-};
+using panecast_test::ForeignWindow;
 
 TEST_F(CaptureTest, SharingOneProcessSendsOnlyItsVisibleWindows) {
   TestWindow shared_window(100, 100, 300, 200, RGB(200, 200, 0));

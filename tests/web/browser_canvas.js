@@ -180,7 +180,8 @@ async function main() {
     await browser.close();
     const endedWell = await carrier.close();
     if (relayProgram) check('the relay ends with the share, in good order', endedWell);
-    fs.rmSync(profile, { recursive: true, force: true });
+    // The browser's helper processes may still be writing into the profile for a moment.
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);

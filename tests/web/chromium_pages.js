@@ -101,6 +101,11 @@ async function launchChromium(profile) {
       pending.delete(message.id);
     }
   });
+  // A browser that went away answers nothing more: whatever waits fails instead.
+  socket.on('close', () => {
+    for (const done of pending.values()) done({ error: { message: 'the browser went away' } });
+    pending.clear();
+  });
   const call = (sessionId, method, params = {}) => new Promise((resolve, reject) => {
     const id = next++;
     pending.set(id, (m) => (m.error ? reject(new Error(`${method}: ${m.error.message}`))

@@ -213,7 +213,8 @@ async function main() {
   clearTimeout(timer);
   await browser.close();
   check('the relay ends with the share, in good order', (await relay.exited) === 0);
-  fs.rmSync(work, { recursive: true, force: true });
+  // The browser's helper processes may still be writing into its profile for a moment.
+  fs.rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 }
