@@ -64,7 +64,7 @@ demo: build
 	WINEPREFIX=$(abspath $(BUILD))/wineprefix PANECAST_SESSION_KEEPER=$(abspath $(CROSS))/bin/session_keeper.exe \
 	  scripts/wine-session.sh --display-from-env scripts/demo.sh $(BUILD)
 
-bench: cross
+bench: cross wasm
 	CC=clang CXX=clang++ cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release \
 	  -DPANECAST_SANITIZE=OFF -DPANECAST_FUZZ=OFF >/dev/null
 	cmake --build $(BENCH) -j$(JOBS)

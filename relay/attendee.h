@@ -23,6 +23,9 @@ class Attendee : public std::enable_shared_from_this<Attendee> {
   // The id the attendee watches under; empty when it gave none, and then none of its
   // commands is passed on.
   const std::string& id() const { return id_; }
+  // A further relay that showed the session token: it has bound its own attendees to
+  // their ids, so its commands may carry any id.
+  bool speaks_for_others() const { return speaks_for_others_; }
 
   void Offer(const RelayedPacketRef& packet, bool starts_key_frame);
   // The share has ended: the attendee gets what it is owed, then the connection closes.
@@ -42,6 +45,7 @@ class Attendee : public std::enable_shared_from_this<Attendee> {
 
   void Written(bool ok, const std::string& why);
   void BindId(std::string id) { id_ = std::move(id); }
+  void SpeakForOthers() { speaks_for_others_ = true; }
   bool ended() const { return ended_; }
 
   Relay& relay_;
@@ -53,6 +57,7 @@ class Attendee : public std::enable_shared_from_this<Attendee> {
   const int number_;
   const char* const kind_;
   std::string id_;
+  bool speaks_for_others_ = false;
   AttendeeQueue queue_;
   bool finishing_ = false;
   bool closing_ = false;

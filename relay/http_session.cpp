@@ -50,7 +50,7 @@ void HttpSession::Upgrade(const Request& request) {
   if (path != "/ws") return SendStatus(request, http::status::not_found);
   if (QueryValue(query, "token", &token) != QueryLookup::kFound ||
       !TokenMatches(relay_.token(), token)) {
-    relay_.RefusedUpgrade();
+    relay_.Refused();
     return SendStatus(request, http::status::forbidden);
   }
   // Without an id a browser watches but never controls.

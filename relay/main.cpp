@@ -21,7 +21,8 @@ enum ExitCode {
 
 const char kUsage[] =
     "usage: panecast_relay --from HOST:PORT --port N [--web-port N] [--web-root DIR]\n"
-    "                      [--listen ADDRESS] [--token T] [--id ID] [--queue-mib N]\n";
+    "                      [--listen ADDRESS] [--token T] [--id ID] [--queue-mib N]\n"
+    "                      [--upstream-token T]\n";
 
 }  // namespace
 

@@ -70,7 +70,7 @@ bool Relay::Start(std::string* error) {
     return false;
 
   upstream_ = std::make_shared<UpstreamLink>(*this, std::move(socket));
-  upstream_->Start(options_.id);
+  upstream_->Start(options_.id, options_.upstream_token);
   AcceptLink();
   if (options_.web) AcceptWeb();
   return true;
@@ -166,9 +166,10 @@ CommandVerdict Relay::OnCommand(const Attendee& from, const uint8_t* command, si
     return CommandVerdict::kMalformed;
   }
   const std::string& id = from.id();
-  const bool controls =
-      !id.empty() && parsed.IdEquals(reinterpret_cast<const uint8_t*>(id.data()), id.size()) &&
-      watcher_.IsController(parsed.id, parsed.id_length);
+  const bool bound =
+      from.speaks_for_others() ||
+      (!id.empty() && parsed.IdEquals(reinterpret_cast<const uint8_t*>(id.data()), id.size()));
+  const bool controls = bound && watcher_.IsController(parsed.id, parsed.id_length);
   if (!controls || !upstream_ ||
       !upstream_->Send(FrameType::kCommand, command, static_cast<uint32_t>(length))) {
     ++counters_.commands_dropped;

@@ -12,7 +12,10 @@
 // relay asks upstream for a key frame whenever one of them waits for one. A command goes
 // upstream only from the attendee that holds control: its id must be the one its
 // connection was opened with (the TCP link's hello, the WebSocket address's id) and the
-// one the share's last remote-control section named. Everything else is dropped.
+// one the share's last remote-control section named. Everything else is dropped. A
+// further relay below this one is an attendee whose commands come from its own
+// attendees: once it has shown this relay's session token (--upstream-token on it) its
+// commands need only carry the controller's id, since it enforced the binding itself.
 //
 // Everything runs on one thread, the io_context's.
 #pragma once
@@ -46,7 +49,7 @@ struct RelayCounters {
   std::atomic<uint32_t> commands_forwarded{0};
   std::atomic<uint32_t> commands_dropped{0};
   std::atomic<uint32_t> dropped_malformed{0};  // attendees ended for breaking the rules
-  std::atomic<uint32_t> refused{0};            // WebSocket upgrades without the token
+  std::atomic<uint32_t> refused{0};  // WebSocket upgrades and relays without the token
 };
 
 enum class CommandVerdict { kForwarded, kDropped, kMalformed };
@@ -89,7 +92,7 @@ class Relay {
   void FellBehind(const Attendee& attendee);
   void RequestKeyFrame();
   CommandVerdict OnCommand(const Attendee& from, const uint8_t* command, size_t length);
-  void RefusedUpgrade() { ++counters_.refused; }
+  void Refused() { ++counters_.refused; }
 
  private:
   void AcceptLink();

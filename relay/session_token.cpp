@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 
+#include "frame_codec.h"
+
 namespace panecast_relay {
 
 std::string MakeSessionToken() {
@@ -18,7 +20,9 @@ std::string MakeSessionToken() {
 }
 
 bool UsableToken(const std::string& token) {
-  if (token.size() < 16 || token.size() > 256) return false;
+  if (token.size() < panecast_client::kMinSessionTokenLength ||
+      token.size() > panecast_client::kMaxSessionTokenLength)
+    return false;
   for (char c : token) {
     const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';

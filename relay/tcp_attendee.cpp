@@ -3,6 +3,7 @@
 #include <boost/asio/write.hpp>
 
 #include "relay.h"
+#include "session_token.h"
 
 namespace panecast_relay {
 
@@ -51,12 +52,23 @@ void TcpAttendee::Read() {
 void TcpAttendee::TakeFrames() {
   Frame frame;
   while (!ended() && reader_.Next(&frame)) {
-    const bool first = first_frame_;
-    first_frame_ = false;
+    const FrameType previous = previous_;
+    previous_ = frame.type;
     switch (frame.type) {
       case FrameType::kHello:
-        if (!first) return EndMalformed("frame: hello after other frames");
+        if (previous != FrameType{}) return EndMalformed("frame: hello after other frames");
         BindId(std::string(reinterpret_cast<const char*>(frame.payload), frame.length));
+        break;
+      case FrameType::kRelay:
+        if (previous != FrameType::kHello)
+          return EndMalformed("frame: a relay's token anywhere but right after its hello");
+        // A wrong token is refused outright: whoever sent it meant to speak for others.
+        if (!TokenMatches(relay_.token(), std::string(reinterpret_cast<const char*>(frame.payload),
+                                                      frame.length))) {
+          relay_.Refused();
+          return End("a relay without the session token");
+        }
+        SpeakForOthers();
         break;
       case FrameType::kCommand:
         // A command the presenter could not take is simply not passed on.

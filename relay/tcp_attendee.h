@@ -1,5 +1,6 @@
 // An attendee on the TCP link: a native attendee or a further relay. It may say hello
-// (its id) as its first frame, send commands, and ask for a key frame.
+// (its id) as its first frame, then, if it is a relay, show the session token to speak
+// for its own attendees; it sends commands and asks for key frames.
 #pragma once
 
 #include <array>
@@ -28,7 +29,7 @@ class TcpAttendee : public Attendee {
   boost::asio::ip::tcp::socket socket_;
   panecast_client::FrameReader reader_;
   std::array<uint8_t, 16 * 1024> chunk_;
-  bool first_frame_ = true;
+  panecast_client::FrameType previous_{};  // none yet
 };
 
 }  // namespace panecast_relay

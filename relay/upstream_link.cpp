@@ -18,9 +18,12 @@ constexpr size_t kMaxOutbox = 1u << 20;
 
 }  // namespace
 
-void UpstreamLink::Start(const std::string& id) {
+void UpstreamLink::Start(const std::string& id, const std::string& token) {
   Send(FrameType::kHello, reinterpret_cast<const uint8_t*>(id.data()),
        static_cast<uint32_t>(id.size()));
+  if (!token.empty())
+    Send(FrameType::kRelay, reinterpret_cast<const uint8_t*>(token.data()),
+         static_cast<uint32_t>(token.size()));
   Read();
 }
 

@@ -19,8 +19,9 @@ class UpstreamLink : public std::enable_shared_from_this<UpstreamLink> {
   UpstreamLink(Relay& relay, boost::asio::ip::tcp::socket socket)
       : relay_(relay), socket_(std::move(socket)) {}
 
-  // Says hello with `id`, then reads until the presenter ends the share.
-  void Start(const std::string& id);
+  // Says hello with `id`, shows `token` when not empty (the relay above speaks for its
+  // attendees then), and reads until the presenter ends the share.
+  void Start(const std::string& id, const std::string& token);
   // Queues one frame. False when more than a bound is already waiting: a presenter that
   // takes nothing gets no unbounded pile of commands.
   bool Send(panecast_client::FrameType type, const uint8_t* payload, uint32_t length);

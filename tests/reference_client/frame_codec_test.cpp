@@ -60,15 +60,19 @@ TEST(FrameCodec, RoundTripsWhateverSizesTheStreamArrivesIn) {
   }
 }
 
-TEST(FrameCodec, CarriesHelloAndKeyFrameRequestsBetweenOtherFrames) {
+TEST(FrameCodec, CarriesHelloRelayAndKeyFrameRequestsBetweenOtherFrames) {
   const std::string id(512, 'h');
+  const std::string token(16, 't');
   const std::vector<uint8_t> packet = Packet(11);
   std::vector<uint8_t> stream;
   AppendFrame(FrameType::kHello, reinterpret_cast<const uint8_t*>(id.data()), uint32_t(id.size()),
               &stream);
+  AppendFrame(FrameType::kRelay, reinterpret_cast<const uint8_t*>(token.data()),
+              uint32_t(token.size()), &stream);
   AppendFrame(FrameType::kKeyFrameRequest, nullptr, 0, &stream);
   AppendFrame(FrameType::kPacket, packet.data(), uint32_t(packet.size()), &stream);
-  EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 517, stream.begin() + 522), Head(3, 0));
+  EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 517, stream.begin() + 522), Head(5, 16));
+  EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 538, stream.begin() + 543), Head(3, 0));
 
   FrameReader reader;
   reader.Feed(stream.data(), stream.size());
@@ -76,6 +80,9 @@ TEST(FrameCodec, CarriesHelloAndKeyFrameRequestsBetweenOtherFrames) {
   ASSERT_TRUE(reader.Next(&f));
   EXPECT_EQ(f.type, FrameType::kHello);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(f.payload), f.length), id);
+  ASSERT_TRUE(reader.Next(&f));
+  EXPECT_EQ(f.type, FrameType::kRelay);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(f.payload), f.length), token);
   ASSERT_TRUE(reader.Next(&f));
   EXPECT_EQ(f.type, FrameType::kKeyFrameRequest);
   EXPECT_EQ(f.length, 0u);
@@ -109,7 +116,9 @@ TEST(FrameCodec, RefusesMalformedStreamsAndStaysRefused) {
   const MalformedCase cases[] = {
       {"unknown type", Head(9, 20), FrameError::kUnknownType},
       {"type zero", Head(0, 20), FrameError::kUnknownType},
-      {"type after hello", Head(5, 0), FrameError::kUnknownType},
+      {"type after relay", Head(6, 0), FrameError::kUnknownType},
+      {"relay token below 16 bytes", Head(5, 15), FrameError::kBadLength},
+      {"relay token above 256 bytes", Head(5, 257), FrameError::kBadLength},
       {"key-frame request with a payload", Head(3, 1), FrameError::kBadLength},
       {"hello without an id", Head(4, 0), FrameError::kBadLength},
       {"hello id above 512 bytes", Head(4, 513), FrameError::kBadLength},

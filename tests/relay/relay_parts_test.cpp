@@ -194,7 +194,7 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
   ASSERT_TRUE(ParseRelayOptions({"--from", "host.example:4000", "--port", "5000", "--web-port",
                                  "8080", "--web-root", "/srv/page", "--listen", "0.0.0.0",
                                  "--token", "0123456789abcdef", "--id", "edge", "--queue-mib",
-                                 "4"},
+                                 "4", "--upstream-token", "fedcba9876543210"},
                                 &o, &error))
       << error;
   EXPECT_EQ(o.from_host, "host.example");
@@ -207,6 +207,7 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
   EXPECT_EQ(o.token, "0123456789abcdef");
   EXPECT_EQ(o.id, "edge");
   EXPECT_EQ(o.queue_bytes, size_t(4) << 20);
+  EXPECT_EQ(o.upstream_token, "fedcba9876543210");
 
   RelayOptions defaults;
   ASSERT_TRUE(ParseRelayOptions({"--from", "h:1", "--port", "2"}, &defaults, &error));
@@ -214,6 +215,16 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
   EXPECT_FALSE(defaults.web);
   EXPECT_EQ(defaults.id, "relay");
   EXPECT_TRUE(defaults.token.empty());
+  EXPECT_TRUE(defaults.upstream_token.empty());
+
+  // Port 0 lets the system choose; the relay prints what it bound.
+  RelayOptions any_port;
+  ASSERT_TRUE(ParseRelayOptions({"--from", "h:1", "--port", "0", "--web-port", "0"}, &any_port,
+                                &error))
+      << error;
+  EXPECT_EQ(any_port.port, 0);
+  EXPECT_TRUE(any_port.web);
+  EXPECT_EQ(any_port.web_port, 0);
 
   const std::vector<std::string> bad[] = {
       {"--port", "2"},
@@ -222,10 +233,13 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
       {"--from", ":1", "--port", "2"},
       {"--from", "h:70000", "--port", "2"},
       {"--from", "h:1", "--port", "2", "--token", "short"},
+      {"--from", "h:1", "--port", "2", "--upstream-token", "has space in it .."},
       {"--from", "h:1", "--port", "2", "--id", std::string(513, 'x')},
       {"--from", "h:1", "--port", "2", "--web-root", "/srv"},
       {"--from", "h:1", "--port", "2", "--queue-mib", "0"},
       {"--from", "h:1", "--port", "2", "--verbose"},
+      {"--from", "h:1", "--port", "65536"},
+      {"--from", "h:1", "--port", "2", "--web-port", "-1"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args.back());

@@ -332,5 +332,100 @@ TEST(Relay, ARelayTakesItsShareFromAnotherRelay) {
   EXPECT_TRUE(WaitUntil([&] { return lower.counters().attendees == 0; }));
 }
 
+TEST(Relay, TheControllerBelowTwoRelaysReachesThePresenterOnlyThroughOneWithTheToken) {
+  FakePresenter presenter;
+  RelayOptions upper_options;
+  upper_options.id = "upper";
+  RelayThread upper(presenter.port(), upper_options);
+  ASSERT_TRUE(upper.started());
+  Greet(presenter, "upper");
+
+  // Three relays below: one showing the upper relay's token, one showing none, one
+  // showing a wrong one, which the upper relay turns away.
+  RelayOptions trusted_options = WithWeb();
+  trusted_options.id = "trusted";
+  trusted_options.upstream_token = upper.relay().token();
+  RelayThread trusted(upper.relay().port(), trusted_options);
+  ASSERT_TRUE(trusted.started());
+  RelayOptions plain_options = WithWeb();
+  plain_options.id = "plain";
+  RelayThread plain(upper.relay().port(), plain_options);
+  ASSERT_TRUE(plain.started());
+  ASSERT_TRUE(WaitUntil([&] { return upper.counters().attendees == 2; }));
+  RelayOptions wrong_options;
+  wrong_options.id = "wrong";
+  wrong_options.upstream_token = std::string(32, 'f');
+  RelayThread wrong(upper.relay().port(), wrong_options);
+  ASSERT_TRUE(wrong.started());
+  ASSERT_TRUE(WaitUntil([&] { return upper.counters().refused == 1 &&
+                                     upper.counters().attendees == 2; }));
+
+  // The controller watches below the trusted relay in a browser; someone below the plain
+  // relay claims the same id, as does a TCP attendee below the trusted one.
+  Browser dave, impostor;
+  ASSERT_TRUE(dave.Open(trusted.relay().web_port(), trusted.WebTarget("dave")));
+  ASSERT_TRUE(impostor.Open(plain.relay().web_port(), plain.WebTarget("dave")));
+  LinkPeer carol;
+  ASSERT_TRUE(carol.Connect(trusted.relay().port()));
+  carol.Hello("carol");
+  ASSERT_TRUE(WaitUntil([&] { return trusted.counters().attendees == 2 &&
+                                     plain.counters().attendees == 1; }));
+  ExpectKeyFrameRequest(presenter);
+  presenter.link().SendPacket(MakePacket(1, true, false, 16, panecast::RC_CONTROL, "dave"));
+  ASSERT_EQ(dave.NextSeq(), 1);
+  ASSERT_EQ(impostor.NextSeq(), 1);
+  ASSERT_EQ(carol.NextSeq(), 1);
+
+  // The plain relay's viewer passes its own relay, which cannot speak for it upstream.
+  impostor.SendBinary(MakeCommand("dave", 1));
+  ASSERT_TRUE(WaitUntil([&] { return plain.counters().commands_forwarded == 1 &&
+                                     upper.counters().commands_dropped == 1; }));
+  // Below the trusted relay, carol's claim to dave's id stops at that relay.
+  carol.Send(FrameType::kCommand, MakeCommand("dave", 2));
+  ASSERT_TRUE(WaitUntil([&] { return trusted.counters().commands_dropped == 1; }));
+  const Bytes from_dave = MakeCommand("dave", 3);
+  dave.SendBinary(from_dave);
+  const auto got = presenter.Next();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->type, FrameType::kCommand);
+  EXPECT_EQ(got->payload, from_dave);
+  EXPECT_EQ(upper.counters().commands_forwarded, 1u);
+
+  // A link that showed the token speaks for the controller and for nobody else.
+  LinkPeer edge;
+  ASSERT_TRUE(edge.Connect(upper.relay().port()));
+  edge.Hello("edge");
+  edge.Send(FrameType::kRelay, Bytes(upper.relay().token().begin(), upper.relay().token().end()));
+  edge.Send(FrameType::kCommand, MakeCommand("erin", 4));
+  ASSERT_TRUE(WaitUntil([&] { return upper.counters().commands_dropped == 2; }));
+  const Bytes for_dave = MakeCommand("dave", 5);
+  edge.Send(FrameType::kCommand, for_dave);
+  ASSERT_TRUE(WaitUntil([&] { return upper.counters().commands_forwarded == 2; }));
+  ExpectKeyFrameRequest(presenter);  // the edge's arrival
+  const auto relayed = presenter.Next();
+  ASSERT_TRUE(relayed);
+  EXPECT_EQ(relayed->payload, for_dave);
+}
+
+TEST(Relay, ARelayTokenAnywhereButRightAfterTheHelloIsMalformed) {
+  FakePresenter presenter;
+  RelayThread relay(presenter.port(), RelayOptions());
+  ASSERT_TRUE(relay.started());
+  Greet(presenter, "relay");
+  const std::string token = relay.relay().token();
+  const Bytes token_bytes(token.begin(), token.end());
+
+  LinkPeer before_hello, late;
+  ASSERT_TRUE(before_hello.Connect(relay.relay().port()));
+  before_hello.Send(FrameType::kRelay, token_bytes);
+  EXPECT_FALSE(before_hello.Next());
+  ASSERT_TRUE(late.Connect(relay.relay().port()));
+  late.Hello("late");
+  late.Send(FrameType::kKeyFrameRequest, {});
+  late.Send(FrameType::kRelay, token_bytes);
+  EXPECT_FALSE(late.Next());
+  EXPECT_TRUE(WaitUntil([&] { return relay.counters().dropped_malformed == 2; }));
+}
+
 }  // namespace
 }  // namespace relay_test

@@ -58,6 +58,10 @@ FrameError FrameReader::CheckHead(const uint8_t* head) const {
     case FrameType::kHello:
       return length >= 1 && length <= kMaxHelloIdLength ? FrameError::kNone
                                                           : FrameError::kBadLength;
+    case FrameType::kRelay:
+      return length >= kMinSessionTokenLength && length <= kMaxSessionTokenLength
+                 ? FrameError::kNone
+                 : FrameError::kBadLength;
   }
   return FrameError::kUnknownType;
 }

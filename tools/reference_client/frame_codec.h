@@ -13,6 +13,11 @@
 //   type 4  hello         attendee -> presenter; the attendee's id, 1..512 bytes, sent once
 //                         as the first frame. A relay forwards only commands that carry
 //                         the id their connection said hello with
+//   type 5  relay         attendee -> presenter; the session token of the relay it joins,
+//                         16..256 bytes, sent once right after the hello by a relay that
+//                         passes on its own attendees' commands. Having bound each of
+//                         them to its id already, it may send commands with any id; the
+//                         relay above lets through those of the current controller
 // An unknown type, a length outside its type's bounds, a command whose size disagrees
 // with its id length, or a connection that ends inside a frame makes the stream
 // malformed; the receiver then drops the peer that sent it. A frame's length is checked
@@ -26,7 +31,13 @@
 
 namespace panecast_client {
 
-enum class FrameType : uint8_t { kPacket = 1, kCommand = 2, kKeyFrameRequest = 3, kHello = 4 };
+enum class FrameType : uint8_t {
+  kPacket = 1,
+  kCommand = 2,
+  kKeyFrameRequest = 3,
+  kHello = 4,
+  kRelay = 5
+};
 
 constexpr size_t kFrameHeadLength = 5;
 constexpr uint32_t kMinPacketLength = 11;
@@ -34,6 +45,8 @@ constexpr uint32_t kMaxPacketLength = 16u << 20;
 constexpr uint32_t kCommandFixedLength = 11;
 constexpr uint32_t kMaxCommandIdLength = 512;
 constexpr uint32_t kMaxHelloIdLength = 512;
+constexpr uint32_t kMinSessionTokenLength = 16;
+constexpr uint32_t kMaxSessionTokenLength = 256;
 
 enum class FrameError { kNone, kUnknownType, kBadLength, kBadCommand, kTruncated };
 

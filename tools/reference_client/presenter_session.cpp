@@ -132,6 +132,7 @@ void Presenter::Serve(Attendee& a, const fd_set& readable, const fd_set& writabl
         key_frame_wanted_ = true;
         break;
       case FrameType::kHello:  // the library checks each command's id against the grant
+      case FrameType::kRelay:
         break;
       case FrameType::kPacket:
         // Share packets only ever travel to attendees; one coming back is a broken peer.
