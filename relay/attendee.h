@@ -23,7 +23,7 @@ class Attendee : public std::enable_shared_from_this<Attendee> {
   // The id the attendee watches under; empty when it gave none, and then none of its
   // commands is passed on.
   const std::string& id() const { return id_; }
-  // A further relay that showed the session token: it has bound its own attendees to
+  // A further relay that showed the relay token: it has bound its own attendees to
   // their ids, so its commands may carry any id.
   bool speaks_for_others() const { return speaks_for_others_; }
 

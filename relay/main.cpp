@@ -22,7 +22,7 @@ enum ExitCode {
 const char kUsage[] =
     "usage: panecast_relay --from HOST:PORT --port N [--web-port N] [--web-root DIR]\n"
     "                      [--listen ADDRESS] [--token T] [--id ID] [--queue-mib N]\n"
-    "                      [--upstream-token T]\n";
+    "                      [--relay-token T] [--upstream-token T]\n";
 
 }  // namespace
 
@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   if (options.web)
     std::printf("web page: http://%s:%u/?token=%s\n", options.listen.c_str(), relay.web_port(),
                 relay.token().c_str());
+  std::printf("relay token (for relays below this one): %s\n", relay.relay_token().c_str());
   std::fflush(stdout);
 
   boost::asio::signal_set signals(io, SIGINT, SIGTERM);

@@ -53,6 +53,11 @@ bool Relay::Start(std::string* error) {
     return false;
   }
   token_ = options_.token.empty() ? MakeSessionToken() : options_.token;
+  relay_token_ = options_.relay_token.empty() ? MakeSessionToken() : options_.relay_token;
+  if (relay_token_ == token_) {
+    *error = "the relay token must differ from the viewers' token";
+    return false;
+  }
 
   tcp::resolver resolver(io_);
   const auto found = resolver.resolve(options_.from_host, std::to_string(options_.from_port), e);

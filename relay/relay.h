@@ -14,7 +14,8 @@
 // connection was opened with (the TCP link's hello, the WebSocket address's id) and the
 // one the share's last remote-control section named. Everything else is dropped. A
 // further relay below this one is an attendee whose commands come from its own
-// attendees: once it has shown this relay's session token (--upstream-token on it) its
+// attendees: once it has shown this relay's relay token (--upstream-token on it; never the
+// viewers' token, which every viewer holds) its
 // commands need only carry the controller's id, since it enforced the binding itself.
 //
 // Everything runs on one thread, the io_context's.
@@ -74,6 +75,7 @@ class Relay {
   uint16_t port() const { return port_; }
   uint16_t web_port() const { return web_port_; }
   const std::string& token() const { return token_; }
+  const std::string& relay_token() const { return relay_token_; }
   const RelayCounters& counters() const { return counters_; }
   // After the share ended: empty when upstream ended it in good order.
   const std::string& failure() const { return failure_; }
@@ -105,6 +107,7 @@ class Relay {
   FILE* log_;
   WebFiles files_;
   std::string token_;
+  std::string relay_token_;
   tcp::acceptor link_acceptor_;
   tcp::acceptor web_acceptor_;
   uint16_t port_ = 0;

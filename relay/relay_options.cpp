@@ -45,6 +45,10 @@ bool ParseRelayOptions(const std::vector<std::string>& args, RelayOptions* out,
       ok = walk.Value(option, &o.token);
       if (ok && !UsableToken(o.token))
         ok = walk.Fail("--token wants 16 to 256 letters, digits, '-', '.', '_' or '~'");
+    } else if (option == "--relay-token") {
+      ok = walk.Value(option, &o.relay_token);
+      if (ok && !UsableToken(o.relay_token))
+        ok = walk.Fail("--relay-token wants 16 to 256 letters, digits, '-', '.', '_' or '~'");
     } else if (option == "--upstream-token") {
       ok = walk.Value(option, &o.upstream_token);
       if (ok && !UsableToken(o.upstream_token))

@@ -2,7 +2,7 @@
 //
 //   panecast_relay --from HOST:PORT --port N [--web-port N] [--web-root DIR]
 //                  [--listen ADDRESS] [--token T] [--id ID] [--queue-mib N]
-//                  [--upstream-token T]
+//                  [--relay-token T] [--upstream-token T]
 //
 // --from     the presenting client (or another relay) to take the share from
 // --port     where attendees and further relays connect with the TCP link
@@ -12,8 +12,11 @@
 // --listen   the address both ports open on; 127.0.0.1 unless told otherwise, so a relay
 //            is reachable from elsewhere only when its operator means it to be
 // --token    what a browser must show to watch; a random one by default
+// --relay-token  what a further relay must show to speak for its own attendees; a random
+//            one by default, and never the viewers' token: every viewer holds that one in
+//            the page's address, and with it could claim to speak for the controller
 // --id       the id this relay says hello with upstream; "relay" by default
-// --upstream-token  the session token of the relay this one takes its share from: shown
+// --upstream-token  the relay token of the relay this one takes its share from: shown
 //            upstream, it lets this relay's controlling attendee drive the presenter
 //            through it. Without it commands stop here; a presenting client needs none
 // --queue-mib what one attendee may fall behind by before it is brought back with a
@@ -36,6 +39,7 @@ struct RelayOptions {
   uint16_t web_port = 0;  // 0 with `web`: any free port
   std::string web_root;
   std::string token;      // empty: made at start
+  std::string relay_token;  // empty: made at start
   std::string id = "relay";
   std::string upstream_token;  // empty: none shown upstream
   size_t queue_bytes = size_t(32) << 20;

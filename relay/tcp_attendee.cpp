@@ -63,10 +63,10 @@ void TcpAttendee::TakeFrames() {
         if (previous != FrameType::kHello)
           return EndMalformed("frame: a relay's token anywhere but right after its hello");
         // A wrong token is refused outright: whoever sent it meant to speak for others.
-        if (!TokenMatches(relay_.token(), std::string(reinterpret_cast<const char*>(frame.payload),
+        if (!TokenMatches(relay_.relay_token(), std::string(reinterpret_cast<const char*>(frame.payload),
                                                       frame.length))) {
           relay_.Refused();
-          return End("a relay without the session token");
+          return End("a relay without the relay token");
         }
         SpeakForOthers();
         break;

@@ -1,5 +1,5 @@
 // An attendee on the TCP link: a native attendee or a further relay. It may say hello
-// (its id) as its first frame, then, if it is a relay, show the session token to speak
+// (its id) as its first frame, then, if it is a relay, show the relay token to speak
 // for its own attendees; it sends commands and asks for key frames.
 #pragma once
 

@@ -194,7 +194,8 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
   ASSERT_TRUE(ParseRelayOptions({"--from", "host.example:4000", "--port", "5000", "--web-port",
                                  "8080", "--web-root", "/srv/page", "--listen", "0.0.0.0",
                                  "--token", "0123456789abcdef", "--id", "edge", "--queue-mib",
-                                 "4", "--upstream-token", "fedcba9876543210"},
+                                 "4", "--upstream-token", "fedcba9876543210", "--relay-token",
+                                 "relays-only-0123"},
                                 &o, &error))
       << error;
   EXPECT_EQ(o.from_host, "host.example");
@@ -208,6 +209,7 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
   EXPECT_EQ(o.id, "edge");
   EXPECT_EQ(o.queue_bytes, size_t(4) << 20);
   EXPECT_EQ(o.upstream_token, "fedcba9876543210");
+  EXPECT_EQ(o.relay_token, "relays-only-0123");
 
   RelayOptions defaults;
   ASSERT_TRUE(ParseRelayOptions({"--from", "h:1", "--port", "2"}, &defaults, &error));
@@ -216,6 +218,7 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
   EXPECT_EQ(defaults.id, "relay");
   EXPECT_TRUE(defaults.token.empty());
   EXPECT_TRUE(defaults.upstream_token.empty());
+  EXPECT_TRUE(defaults.relay_token.empty());
 
   // Port 0 lets the system choose; the relay prints what it bound.
   RelayOptions any_port;
@@ -234,6 +237,7 @@ TEST(RelayOptions, TakesEveryOptionAndRefusesMistakes) {
       {"--from", "h:70000", "--port", "2"},
       {"--from", "h:1", "--port", "2", "--token", "short"},
       {"--from", "h:1", "--port", "2", "--upstream-token", "has space in it .."},
+      {"--from", "h:1", "--port", "2", "--relay-token", "short"},
       {"--from", "h:1", "--port", "2", "--id", std::string(513, 'x')},
       {"--from", "h:1", "--port", "2", "--web-root", "/srv"},
       {"--from", "h:1", "--port", "2", "--queue-mib", "0"},

@@ -344,7 +344,7 @@ TEST(Relay, TheControllerBelowTwoRelaysReachesThePresenterOnlyThroughOneWithTheT
   // showing a wrong one, which the upper relay turns away.
   RelayOptions trusted_options = WithWeb();
   trusted_options.id = "trusted";
-  trusted_options.upstream_token = upper.relay().token();
+  trusted_options.upstream_token = upper.relay().relay_token();
   RelayThread trusted(upper.relay().port(), trusted_options);
   ASSERT_TRUE(trusted.started());
   RelayOptions plain_options = WithWeb();
@@ -358,6 +358,14 @@ TEST(Relay, TheControllerBelowTwoRelaysReachesThePresenterOnlyThroughOneWithTheT
   RelayThread wrong(upper.relay().port(), wrong_options);
   ASSERT_TRUE(wrong.started());
   ASSERT_TRUE(WaitUntil([&] { return upper.counters().refused == 1 &&
+                                     upper.counters().attendees == 2; }));
+  // Every viewer holds the viewers' token in its page's address: it makes no relay.
+  RelayOptions viewer_options;
+  viewer_options.id = "viewer";
+  viewer_options.upstream_token = upper.relay().token();
+  RelayThread viewer(upper.relay().port(), viewer_options);
+  ASSERT_TRUE(viewer.started());
+  ASSERT_TRUE(WaitUntil([&] { return upper.counters().refused == 2 &&
                                      upper.counters().attendees == 2; }));
 
   // The controller watches below the trusted relay in a browser; someone below the plain
@@ -395,7 +403,8 @@ TEST(Relay, TheControllerBelowTwoRelaysReachesThePresenterOnlyThroughOneWithTheT
   LinkPeer edge;
   ASSERT_TRUE(edge.Connect(upper.relay().port()));
   edge.Hello("edge");
-  edge.Send(FrameType::kRelay, Bytes(upper.relay().token().begin(), upper.relay().token().end()));
+  edge.Send(FrameType::kRelay,
+            Bytes(upper.relay().relay_token().begin(), upper.relay().relay_token().end()));
   edge.Send(FrameType::kCommand, MakeCommand("erin", 4));
   ASSERT_TRUE(WaitUntil([&] { return upper.counters().commands_dropped == 2; }));
   const Bytes for_dave = MakeCommand("dave", 5);
@@ -412,7 +421,7 @@ TEST(Relay, ARelayTokenAnywhereButRightAfterTheHelloIsMalformed) {
   RelayThread relay(presenter.port(), RelayOptions());
   ASSERT_TRUE(relay.started());
   Greet(presenter, "relay");
-  const std::string token = relay.relay().token();
+  const std::string token = relay.relay().relay_token();
   const Bytes token_bytes(token.begin(), token.end());
 
   LinkPeer before_hello, late;
