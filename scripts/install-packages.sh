@@ -5,7 +5,7 @@ set -euo pipefail
 
 native=(g++ cmake make googletest clang libclang-rt-14-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev libboost-dev python3)
 cross=(g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm dpkg-dev)
-wine=(wine wine64 wine32:i386 xvfb xauth imagemagick fonts-wqy-microhei liblnk-utils locales)
+wine=(wine wine64 wine32:i386 xvfb xauth libx11-6 imagemagick fonts-wqy-microhei liblnk-utils locales)
 # The web attendee's decoder is built to WebAssembly and tested under node, its page in
 # headless Chromium.
 web=(emscripten nodejs node-ws chromium)

@@ -33,6 +33,14 @@ if [ $use_env_display -eq 0 ] || [ -z "${DISPLAY:-}" ]; then
   [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=:$(head -n1 "$fdfile")
   rm -f "$fdfile"
+  # Without a window manager, Wine waits 2 s for one whenever it hides a window that was
+  # ever active; this keeps the window state one would keep (see the script).
+  ready=$(mktemp -u /tmp/panecast-x-states.XXXXXX)
+  python3 "$top/scripts/x-window-states.py" "$ready" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.05; done
+  [ -e "$ready" ] || { echo "x-window-states.py did not start" >&2; exit 1; }
+  rm -f "$ready"
 fi
 
 if [ ! -f "$WINEPREFIX/.panecast-ready" ]; then
