@@ -4,9 +4,10 @@
 #  2. starts the installed client as presenter and as attendee on one display, over
 #     loopback TCP, with a scripted scene: a window typed into and dragged, then shared
 #     alone (application sharing), then clicked and typed into by the attendee through
-#     remote control;
+#     remote control; beside them the relay joins the presenter and a browser attendee
+#     (headless Chromium) watches the web page it serves;
 #  3. writes out/demo/: the presenter's screen and the attendee's window side by side,
-#     the logs and a report;
+#     the browser's canvas, the logs and a report;
 #  4. uninstalls the product.
 # Scene timings are the script's own; nothing here is a test.
 set -euo pipefail
@@ -52,7 +53,14 @@ wine ./panecast_client.exe present --port "$port" --rate 10 --depth 32 --pieces 
   <"$work/presenter.in" >"$out/presenter.log" 2>&1 &
 presenter=$!
 exec 3>"$work/presenter.in"
-sleep 1
+for _ in $(seq 100); do grep -qa 'presenting on' "$out/presenter.log" && break; sleep 0.1; done
+# The browser attendee: the native relay joins the presenter over loopback and serves the
+# page; the script takes the canvas when told on its standard input.
+mkfifo "$work/browser.in"
+node "$top/scripts/demo-browser.js" "$build/native/bin/panecast_relay" "$build/wasm/site" \
+  "$port" "$out" <"$work/browser.in" >"$out/browser.log" 2>&1 &
+browser=$!
+exec 5>"$work/browser.in"
 wine ./panecast_client.exe attend --port "$port" --id demo --window 512,0,512,420 \
   --dump "$(winepath -w "$work/attendee.bmp")" <"$work/attendee.in" >"$out/attendee.log" 2>&1 &
 attendee=$!
@@ -67,11 +75,15 @@ sleep 1
 echo "type panecast" >&4         # and types into the scene, now the foreground window
 sleep 2
 import -window root "$work/presenter.png"
+(echo picture >&5) 2>/dev/null || true  # a subshell: it alone dies if the script has ended
+exec 5>&-
 echo quit >&4
 wait "$attendee" || echo "attendee ended with code $?"
 echo quit >&3
 wait "$presenter" || echo "presenter ended with code $?"
 exec 3>&- 4>&-
+browser_failed=
+wait "$browser" || browser_failed="the browser attendee failed (code $?; out/demo/browser.log)"
 
 echo "== 3. pictures and report"
 convert "$work/attendee.bmp" "$work/attendee.png"
@@ -85,6 +97,14 @@ crop="${sw}x${sh}+${sx}+${sy}"
 convert "$work/presenter.png" -crop "$crop" +repage "$work/presenter-scene.png"
 convert "$work/attendee.png" -crop "$crop" +repage "$work/attendee-scene.png"
 differing=$(compare -metric AE "$work/presenter-scene.png" "$work/attendee-scene.png" null: 2>&1 || true)
+# The browser's canvas holds the shared screen from its top-left corner too.
+if [ -s "$out/browser.png" ]; then
+  convert "$out/browser.png" -crop "$crop" +repage "$work/browser-scene.png"
+  browser_differing="$(compare -metric AE "$work/presenter-scene.png" "$work/browser-scene.png" null: 2>&1 || true) differing pixels"
+else
+  browser_differing="no picture"
+  browser_failed=${browser_failed:-"the browser attendee took no picture"}
+fi
 # The button (10,150 in the scene's client area, inside a one-pixel border) turns green
 # when the click reaches it.
 button=$(convert "$work/presenter.png" -format "%[hex:p{$((sx + 15)),$((sy + 155))}]" info:)
@@ -97,8 +117,11 @@ button=$(convert "$work/presenter.png" -format "%[hex:p{$((sx + 15)),$((sy + 155
   echo "sharing:    $(grep -a 'sharing' "$out/presenter.log" | tr -d '\r' | tr '\n' ';')"
   echo "remote click: the attendee's click $clicked"
   echo "remote typing: the scene was given '$(grep -a 'typed: ' "$work/scene.log" | tail -n1 | tr -d '\r' | cut -d' ' -f2-)'"
+  echo "browser:    $(grep -a 'share messages drawn' "$out/browser.log" | cut -d' ' -f2-)"
   echo "scene window, presenter's screen vs attendee's window ($crop): $differing differing pixels"
+  echo "scene window, presenter's screen vs browser's canvas ($crop): $browser_differing"
   echo "pictures:   out/demo/side-by-side.png (left: the presenter's screen; right: the attendee's window)"
+  echo "            out/demo/browser.png (the browser's canvas), out/demo/browser-page.png (its window)"
 } | tee "$out/report.txt"
 
 echo "== 4. uninstall"
@@ -110,3 +133,7 @@ wait "$scene" "$background" 2>/dev/null || true
 wine "$bin/setup_driver.exe" --uninstall "$install_dir" >"$out/uninstall.log" 2>&1 || true
 cat "$out/uninstall.log"
 if [ -e "$installed" ]; then echo "still there: $installed"; else echo "removed: $installed"; fi
+if [ -n "$browser_failed" ]; then
+  echo "$browser_failed" >&2
+  exit 1
+fi

@@ -5,6 +5,7 @@
 //   const browser = await launchChromium(profileFolder);
 //   const page = await browser.openPage(url);
 //   await page.settled(count); const rgba = await page.canvasRgba();
+// (Its tests and `make demo`'s browser attendee share it.)
 //   await browser.close();
 'use strict';
 const fs = require('fs');
@@ -53,6 +54,25 @@ class Page {
       return btoa(s);
     })()`);
     return Buffer.from(text, 'base64');
+  }
+
+  // The canvas at its own size (one pixel a frame pixel, whatever the page's scale), as
+  // a PNG file's bytes.
+  async canvasPng() {
+    const url = await this.evaluate("document.getElementById('screen').toDataURL('image/png')");
+    return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+  }
+
+  // What the page shows in the browser's window, as a PNG file's bytes.
+  async screenshotPng() {
+    const { data } = await this.call('Page.captureScreenshot', { format: 'png' });
+    return Buffer.from(data, 'base64');
+  }
+
+  // Waits for the page's next animation frame: a drawing the page asked for before runs
+  // first, so whatever it had taken by then is on the canvas.
+  drawn() {
+    return this.evaluate('new Promise((r) => requestAnimationFrame(() => r(true)))');
   }
 
   // The canvas's box in the page: [left, top, width, height].
