@@ -10,12 +10,15 @@ namespace {
 TEST(ClientOptions, PresentTakesEveryOption) {
   PresentOptions o;
   std::string error;
-  ASSERT_TRUE(ParsePresentOptions({"--port", "5000", "--rate", "25", "--depth", "24",
+  ASSERT_TRUE(ParsePresentOptions({"--port", "5000", "--listen", "192.168.1.20", "--rate", "25",
+                                   "--depth", "24",
                                    "--key-interval", "0", "--share-pid", "12", "34", "--pieces",
                                    "--pointer", "alice", "--frames", "7"},
                                   &o, &error))
       << error;
   EXPECT_EQ(o.port, 5000);
+  EXPECT_EQ(o.listen, "192.168.1.20");
+  EXPECT_EQ(o.listen_address, 0xC0A80114u);
   EXPECT_EQ(o.rate, 25u);
   EXPECT_EQ(o.depth, 24u);
   EXPECT_TRUE(o.key_interval_set);
@@ -31,6 +34,8 @@ TEST(ClientOptions, PresentDefaultsLeaveTheLibraryItsOwnSettings) {
   PresentOptions o;
   std::string error;
   ASSERT_TRUE(ParsePresentOptions({"--port", "1", "--grant", "bob"}, &o, &error)) << error;
+  EXPECT_EQ(o.listen, "127.0.0.1");  // only this machine, unless told otherwise
+  EXPECT_EQ(o.listen_address, 0x7F000001u);
   EXPECT_EQ(o.rate, 10u);
   EXPECT_EQ(o.depth, 0u);
   EXPECT_FALSE(o.key_interval_set);
@@ -81,6 +86,16 @@ TEST(ClientOptions, RefusesMistakesWithALineNamingThem) {
       {true, {"--port", "1", "--grant", "a", "--pointer", "b"}, "exclude"},
       {true, {"--port", "1", "--grant", long_id}, "512"},
       {true, {"--port", "1", "--speed", "3"}, "--speed"},
+      {true, {"--port", "1", "--listen"}, "--listen needs a value"},
+      {true, {"--port", "1", "--listen", "localhost"}, "--listen wants an IPv4 address"},
+      {true, {"--port", "1", "--listen", "256.0.0.1"}, "not '256.0.0.1'"},
+      {true, {"--port", "1", "--listen", "10.0.0"}, "not '10.0.0'"},
+      {true, {"--port", "1", "--listen", "10.0.0.1.2"}, "not '10.0.0.1.2'"},
+      {true, {"--port", "1", "--listen", "10.0.0."}, "not '10.0.0.'"},
+      {true, {"--port", "1", "--listen", "10..0.1"}, "not '10..0.1'"},
+      {true, {"--port", "1", "--listen", "10.0.0.0001"}, "not '10.0.0.0001'"},
+      {true, {"--port", "1", "--listen", "10.0.0.-1"}, "not '10.0.0.-1'"},
+      {true, {"--port", "1", "--listen", "::1"}, "not '::1'"},
       {false, {"--id", "bob"}, "--port"},
       {false, {"--port", "5"}, "--id"},
       {false, {"--port", "5", "--id", long_id}, "512"},

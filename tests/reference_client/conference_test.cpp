@@ -101,6 +101,44 @@ class Conference : public ::testing::Test {
   unsigned short port_ = 0;
 };
 
+TEST_F(Conference, APresenterListensOnLoopbackUnlessToldWhereAndRefusesABadAddress) {
+  ClientProcess bad("bad-listen", "present --port " + std::to_string(port_) +
+                                      " --listen 300.0.0.1");
+  ASSERT_TRUE(bad.WaitForExit(15000));
+  EXPECT_EQ(bad.exit_code(), 2u);  // a usage mistake, reported before anything opens
+  EXPECT_NE(bad.Stderr().find("--listen wants an IPv4 address"), std::string::npos) << bad.Stderr();
+  EXPECT_NE(bad.Stderr().find("not '300.0.0.1'"), std::string::npos) << bad.Stderr();
+
+  // Every 127.x.y.z address is this machine's loopback, so two of them tell an address
+  // the presenter listens on from one it does not.
+  struct Case {
+    const char* listen;  // empty: the default
+    bool reached_on_127_0_0_1, reached_on_127_0_0_2;
+  };
+  const Case cases[] = {{"", true, false}, {"0.0.0.0", true, true}, {"127.0.0.2", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listen);
+    port_ = FreeLoopbackPort();
+    const std::string listen = *c.listen ? c.listen : "127.0.0.1";
+    auto presenter = StartPresenter(*c.listen ? "--listen " + listen : "");
+    EXPECT_NE(presenter->Stdout().find("presenting on " + listen + ":" + std::to_string(port_)),
+              std::string::npos) << presenter->Stdout();
+    int joined = 0;
+    for (const auto& [host, reached] : {std::make_pair("127.0.0.1", c.reached_on_127_0_0_1),
+                                        std::make_pair("127.0.0.2", c.reached_on_127_0_0_2)}) {
+      SCOPED_TRACE(host);
+      std::string error;
+      SocketOwner s = panecast_client::ConnectTo(host, port_, &error);
+      EXPECT_EQ(s.valid(), reached) << error;
+      if (!s.valid()) continue;
+      const std::string line = "attendee " + std::to_string(++joined) + " joined";
+      EXPECT_TRUE(PumpMessagesUntil(
+          [&] { return presenter->Stdout().find(line) != std::string::npos; }, 10000))
+          << presenter->Stdout();
+    }
+  }
+}
+
 // The frame_seq of an attendee's first packet when it was a key frame, else -1.
 long FirstKeyFrameSeq(const std::string& attendee_stdout) {
   const std::string intro = "first packet: key frame ";
@@ -333,7 +371,7 @@ TEST_F(Conference, AnAttendeeEndsWithOneClearLineWhenThePresenterMisbehaves) {
     std::string error;
     SocketOwner listener;
     if (c.listen) {
-      listener = panecast_client::ListenOnLoopback(port_, &error);
+      listener = panecast_client::ListenOn(INADDR_LOOPBACK, port_, &error);
       ASSERT_TRUE(listener.valid()) << error;
     }
     ClientProcess attendee("misled", Attend("misled", "--frames 5"));

@@ -14,6 +14,23 @@ bool ParseNumber(const std::string& text, uint32_t min, uint32_t max, uint32_t* 
   return true;
 }
 
+bool ParseIpv4Address(const std::string& text, uint32_t* out) {
+  uint32_t address = 0;
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t dot = text.find('.', start);
+    if ((i < 3) != (dot != std::string::npos)) return false;
+    const size_t end = dot == std::string::npos ? text.size() : dot;
+    uint32_t part = 0;
+    if (end - start > 3 || !ParseNumber(text.substr(start, end - start), 0, 255, &part))
+      return false;
+    address = address << 8 | part;
+    start = end + 1;
+  }
+  *out = address;
+  return true;
+}
+
 bool ArgumentWalker::Value(const std::string& option, std::string* value) {
   if (!NextIsValue()) return Fail(option + " needs a value");
   *value = args_[next_++];

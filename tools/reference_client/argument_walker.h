@@ -12,6 +12,10 @@ namespace panecast_client {
 // [min, max].
 bool ParseNumber(const std::string& text, uint32_t min, uint32_t max, uint32_t* out);
 
+// A dotted IPv4 address of four decimal numbers up to 255 ("0.0.0.0", "192.168.1.20"),
+// in host byte order; host names and shortened forms are refused.
+bool ParseIpv4Address(const std::string& text, uint32_t* out);
+
 // Walks the words as option/value pairs; each getter returns false, with the message in
 // `error`, for a missing or bad value.
 class ArgumentWalker {

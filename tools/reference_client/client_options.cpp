@@ -70,6 +70,11 @@ bool ParsePresentOptions(const std::vector<std::string>& args, PresentOptions* o
     bool ok = true;
     if (option == "--port") {
       ok = walk.Port(option, &o.port);
+    } else if (option == "--listen") {
+      ok = walk.Value(option, &o.listen);
+      if (ok && !ParseIpv4Address(o.listen, &o.listen_address))
+        ok = walk.Fail("--listen wants an IPv4 address such as 0.0.0.0 (every interface) or "
+                       "192.168.1.20, not '" + o.listen + "'");
     } else if (option == "--rate") {
       ok = walk.Number(option, 1, 100, &o.rate);
     } else if (option == "--depth") {

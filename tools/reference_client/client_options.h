@@ -1,8 +1,9 @@
 // The reference client's command line, parsed without touching the library or the
 // network, so that a mistyped option is reported before anything starts.
 //
-//   present --port N [--rate FPS] [--depth 8|16|24|32] [--key-interval K]
-//           [--share-pid PID ...] [--pieces] [--grant ID | --pointer ID] [--frames N]
+//   present --port N [--listen ADDRESS] [--rate FPS] [--depth 8|16|24|32]
+//           [--key-interval K] [--share-pid PID ...] [--pieces]
+//           [--grant ID | --pointer ID] [--frames N]
 //   attend  --port N --id ID [--host 127.0.0.1] [--frames N] [--dump FILE]
 //           [--window X,Y,W,H]
 // While running, both sides also take commands on standard input (see ConsoleCommand).
@@ -18,6 +19,10 @@ enum class RemoteGrant { kNone, kControl, kPointer };
 
 struct PresentOptions {
   uint16_t port = 0;
+  // Where attendees connect: loopback unless told otherwise, so that a share reaches
+  // another machine (a relay there, most often) only when the presenter means it to.
+  std::string listen = "127.0.0.1";
+  uint32_t listen_address = 0x7F000001;  // `listen` in host byte order
   uint32_t rate = 10;          // captures per second
   uint32_t depth = 0;          // 0: the library's own default
   bool key_interval_set = false;

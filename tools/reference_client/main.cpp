@@ -17,9 +17,12 @@ namespace {
 
 const char kUsage[] =
     "usage: panecast_client info\n"
-    "       panecast_client present --port N [--rate FPS] [--depth 8|16|24|32]\n"
-    "                       [--key-interval K] [--share-pid PID ...] [--pieces]\n"
-    "                       [--grant ID | --pointer ID] [--frames N]\n"
+    "       panecast_client present --port N [--listen ADDRESS] [--rate FPS]\n"
+    "                       [--depth 8|16|24|32] [--key-interval K] [--share-pid PID ...]\n"
+    "                       [--pieces] [--grant ID | --pointer ID] [--frames N]\n"
+    "  --listen: where attendees connect; 127.0.0.1 by default, so only this machine's\n"
+    "            programs can attend; 0.0.0.0 (every interface) or this machine's address\n"
+    "            lets a relay on another machine take the share\n"
     "       panecast_client attend --port N --id ID [--host 127.0.0.1] [--frames N]\n"
     "                       [--dump FILE] [--window X,Y,W,H]\n"
     "While running, each line on standard input is a command:\n"

@@ -240,10 +240,10 @@ void Presenter::FlushBeforeClosing() {
 
 int Presenter::Run() {
   std::string error;
-  listener_ = ListenOnLoopback(options_.port, &error);
+  listener_ = ListenOn(options_.listen_address, options_.port, &error);
   if (!listener_.valid()) {
-    std::fprintf(stderr, "present: cannot listen on 127.0.0.1:%u: %s\n", options_.port,
-                 error.c_str());
+    std::fprintf(stderr, "present: cannot listen on %s:%u: %s\n", options_.listen.c_str(),
+                 options_.port, error.c_str());
     return kExitFailure;
   }
   if (network_ == WSA_INVALID_EVENT || WSAEventSelect(listener_.get(), network_, FD_ACCEPT) != 0) {
@@ -252,7 +252,7 @@ int Presenter::Run() {
     return kExitFailure;
   }
   if (!SetUp()) return kExitFailure;
-  std::printf("presenting on 127.0.0.1:%u\n", options_.port);
+  std::printf("presenting on %s:%u\n", options_.listen.c_str(), options_.port);
   std::fflush(stdout);
 
   const DWORD period = 1000 / options_.rate;

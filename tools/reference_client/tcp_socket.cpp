@@ -26,12 +26,12 @@ std::string DescribeSocketError(int code) {
   return "socket error " + std::to_string(code);
 }
 
-SocketOwner ListenOnLoopback(uint16_t port, std::string* error) {
+SocketOwner ListenOn(uint32_t address_host_order, uint16_t port, std::string* error) {
   SocketOwner s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   sockaddr_in address = {};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_addr.s_addr = htonl(address_host_order);
   if (!s.valid() || bind(s.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
       listen(s.get(), SOMAXCONN) != 0 || !MakeNonBlocking(s.get())) {
     *error = DescribeSocketError(WSAGetLastError());

@@ -54,8 +54,9 @@ class SocketOwner {
   SOCKET socket_ = INVALID_SOCKET;
 };
 
-// A listening socket on 127.0.0.1:port, or an invalid owner with `error` set.
-SocketOwner ListenOnLoopback(uint16_t port, std::string* error);
+// A listening socket on address:port (the address in host byte order, INADDR_ANY for
+// every interface), or an invalid owner with `error` set.
+SocketOwner ListenOn(uint32_t address, uint16_t port, std::string* error);
 // A connected socket, or an invalid owner with `error` set ("connection refused", ...).
 SocketOwner ConnectTo(const std::string& host, uint16_t port, std::string* error);
 // Switches a socket to non-blocking mode.
