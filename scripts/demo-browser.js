@@ -31,7 +31,8 @@ function pictureWanted() {
 
 async function main() {
   const token = crypto.randomBytes(16).toString('hex');
-  const relay = await startRelay(relayProgram, presenterPort, ['--web-root', site, '--token', token]);
+  const relay = await startRelay(relayProgram, presenterPort,
+                                 ['--web-root', site, '--token', token]);
   const url = `http://127.0.0.1:${relay.webPort}/?token=${token}&id=${kOwnId}`;
   console.log(`relay: web page ${url}`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'panecast-demo-browser-'));
