@@ -85,7 +85,7 @@ class Attendees {
   struct Peer {
     explicit Peer(asio::io_context& io) : socket(io), arrived(kPackets) {}
     tcp::socket socket;
-    panecast_client::FrameReader reader;
+    panecast_client::FrameReader reader{panecast_client::FrameSender::kPresenter};
     std::array<uint8_t, 64 * 1024> chunk;
     std::vector<Clock::time_point> arrived;
     std::atomic<uint32_t> next{0};  // the sequence number expected next
@@ -100,7 +100,7 @@ class Attendees {
       panecast_client::Frame frame;
       while (p.reader.Next(&frame)) {
         const uint32_t seq = panecast::PacketFrameSeq(frame.payload);
-        if (frame.type != FrameType::kPacket || seq != p.next.load() || seq >= kPackets) {
+        if (seq != p.next.load() || seq >= kPackets) {  // the reader takes packets alone
           broken_ = true;
           return;
         }

@@ -7,7 +7,6 @@
 
 namespace panecast_relay {
 
-using panecast_client::DescribeFrameError;
 using panecast_client::Frame;
 using panecast_client::FrameError;
 using panecast_client::FrameType;
@@ -39,8 +38,7 @@ void TcpAttendee::Read() {
       [self = shared_from_this(), this](const boost::system::error_code& error, size_t got) {
         if (ended()) return;
         if (error == boost::asio::error::eof) {
-          const FrameError end = reader_.Finish();
-          return End(end == FrameError::kNone ? std::string() : DescribeFrameError(end));
+          return End(reader_.Finish() == FrameError::kNone ? std::string() : reader_.Describe());
         }
         if (error) return End(error.message());
         reader_.Feed(chunk_.data(), got);
@@ -77,12 +75,12 @@ void TcpAttendee::TakeFrames() {
       case FrameType::kKeyFrameRequest:
         relay_.RequestKeyFrame();
         break;
-      case FrameType::kPacket:
-        return EndMalformed("frame: a share packet from an attendee");
+      case FrameType::kPacket:  // the reader refuses an attendee's share packets
+        break;
     }
   }
   if (!ended() && reader_.error() != FrameError::kNone)
-    EndMalformed(std::string("frame: ") + DescribeFrameError(reader_.error()));
+    EndMalformed("frame: " + reader_.Describe());
 }
 
 }  // namespace panecast_relay

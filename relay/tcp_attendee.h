@@ -27,7 +27,7 @@ class TcpAttendee : public Attendee {
   void TakeFrames();
 
   boost::asio::ip::tcp::socket socket_;
-  panecast_client::FrameReader reader_;
+  panecast_client::FrameReader reader_{panecast_client::FrameSender::kAttendee};
   std::array<uint8_t, 16 * 1024> chunk_;
   panecast_client::FrameType previous_{};  // none yet
 };

@@ -6,7 +6,6 @@
 
 namespace panecast_relay {
 
-using panecast_client::DescribeFrameError;
 using panecast_client::Frame;
 using panecast_client::FrameError;
 using panecast_client::FrameType;
@@ -53,10 +52,9 @@ void UpstreamLink::Read() {
       [self = shared_from_this()](const boost::system::error_code& error, size_t got) {
         if (self->ended_) return;
         if (error == boost::asio::error::eof) {
-          const FrameError end = self->reader_.Finish();
-          return self->End(end == FrameError::kNone
+          return self->End(self->reader_.Finish() == FrameError::kNone
                                ? std::string()
-                               : std::string("presenter dropped: ") + DescribeFrameError(end));
+                               : "presenter dropped: " + self->reader_.Describe());
         }
         if (error) return self->End("presenter dropped: " + error.message());
         self->reader_.Feed(self->chunk_.data(), got);
@@ -67,13 +65,10 @@ void UpstreamLink::Read() {
 
 void UpstreamLink::TakeFrames() {
   Frame frame;
-  while (!ended_ && reader_.Next(&frame)) {
-    if (frame.type != FrameType::kPacket)
-      return End("malformed frame: only share packets come from a presenter");
-    relay_.OnPacket(frame.payload, frame.length);
-  }
+  // The reader takes share packets alone.
+  while (!ended_ && reader_.Next(&frame)) relay_.OnPacket(frame.payload, frame.length);
   if (!ended_ && reader_.error() != FrameError::kNone)
-    End(std::string("malformed frame: ") + DescribeFrameError(reader_.error()));
+    End("malformed frame: " + reader_.Describe());
 }
 
 void UpstreamLink::End(const std::string& failure) {

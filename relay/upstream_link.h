@@ -35,7 +35,7 @@ class UpstreamLink : public std::enable_shared_from_this<UpstreamLink> {
 
   Relay& relay_;
   boost::asio::ip::tcp::socket socket_;
-  panecast_client::FrameReader reader_;
+  panecast_client::FrameReader reader_{panecast_client::FrameSender::kPresenter};
   std::array<uint8_t, 64 * 1024> chunk_;
   std::vector<uint8_t> outbox_;   // frames not yet handed to the socket
   std::vector<uint8_t> sending_;  // the frames the socket is taking now

@@ -315,6 +315,9 @@ TEST_F(Conference, AMalformedPeerIsDroppedAloneWhileTheOthersWatchOn) {
       {"length near 4 GiB", Frame(2, 0xFFFFFFF0u, {}), "frame length out of bounds"},
       {"command lies about its id", Frame(2, 12, lying_command), "disagrees with its id length"},
       {"share packet sent back", Frame(1, 11, std::vector<uint8_t>(11, 0)), "a share packet"},
+      // Refused at the head: the body is neither waited for nor read.
+      {"full-size share packet announced", Frame(1, 16u << 20, {}),
+       "malformed frame: a share packet from an attendee"},
       {"cut inside a frame", Frame(2, 20, {1, 0}), "connection ended inside a frame"},
   };
   int number = 1;
@@ -361,6 +364,8 @@ TEST_F(Conference, AnAttendeeEndsWithOneClearLineWhenThePresenterMisbehaves) {
       {"unknown type", true, Frame(7, 3, {1, 2, 3}), 5, "malformed frame: unknown frame type"},
       {"oversized packet", true, Frame(1, 0x7FFFFFFF, {}), 5, "frame length out of bounds"},
       {"a command instead of packets", true, Frame(2, 11, command), 5, "a command from the presenter"},
+      {"a relay token's head alone", true, Frame(5, 256, {}), 5,
+       "malformed frame: a relay token from the presenter"},
       {"cut inside a frame", true, Frame(1, 100, std::vector<uint8_t>(20, 0)), 4,
        "presenter dropped: connection ended inside a frame"},
       {"ended before any frame", true, {}, 4, "presenter ended the share after 0 of 5 frames"},

@@ -177,6 +177,7 @@ RelayThread::RelayThread(uint16_t from_port, panecast_relay::RelayOptions option
         options.from_port = from_port;
         return options;
       }(), stderr) {
+  relay_.WhenEnded([this] { ended_.store(true, std::memory_order_release); });
   std::string error;
   started_ = relay_.Start(&error);
   if (!started_) std::fprintf(stderr, "relay: %s\n", error.c_str());

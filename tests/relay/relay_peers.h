@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -34,10 +35,12 @@ struct ReceivedFrame {
   Bytes payload;
 };
 
-// One end of the TCP link, seen from either side.
+// One end of the TCP link, seen from either side: `peer` is the side at the other end,
+// whose frames it reads; an attendee's by default, reading a presenter's.
 class LinkPeer {
  public:
-  LinkPeer() : socket_(io_) {}
+  explicit LinkPeer(panecast_client::FrameSender peer = panecast_client::FrameSender::kPresenter)
+      : socket_(io_), reader_(peer) {}
   // Connects to the relay; a small receive buffer makes a reader that stops fill up soon.
   bool Connect(uint16_t port, int receive_buffer = 0);
   tcp::socket& socket() { return socket_; }
@@ -70,7 +73,7 @@ class FakePresenter {
   void Close();
 
  private:
-  LinkPeer link_;
+  LinkPeer link_{panecast_client::FrameSender::kAttendee};  // reads the relay's frames
   tcp::acceptor acceptor_;
   uint16_t port_ = 0;
 };
@@ -105,11 +108,14 @@ class RelayThread {
   panecast_relay::Relay& relay() { return relay_; }
   const panecast_relay::RelayCounters& counters() const { return relay_.counters(); }
   std::string WebTarget(const std::string& id) const;
+  // True once the share has ended; the relay's failure() may be read from then on.
+  bool ended() const { return ended_.load(std::memory_order_acquire); }
 
  private:
   boost::asio::io_context io_;
   panecast_relay::Relay relay_;
   bool started_ = false;
+  std::atomic<bool> ended_{false};
   std::thread thread_;
 };
 

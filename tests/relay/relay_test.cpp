@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <boost/asio/write.hpp>
 #include <thread>
 
 #include "packet/packet_layout.h"
@@ -434,6 +435,33 @@ TEST(Relay, ARelayTokenAnywhereButRightAfterTheHelloIsMalformed) {
   late.Send(FrameType::kRelay, token_bytes);
   EXPECT_FALSE(late.Next());
   EXPECT_TRUE(WaitUntil([&] { return relay.counters().dropped_malformed == 2; }));
+}
+
+// Each of the relay's two readers knows which side it reads: a frame of the other side's
+// is refused at its head, before its payload (which may never come) is waited for.
+TEST(Relay, AFrameFromTheWrongSideIsRefusedAtItsHeadUpstreamAndDownstream) {
+  FakePresenter presenter;
+  RelayThread relay(presenter.port(), RelayOptions());
+  ASSERT_TRUE(relay.started());
+  Greet(presenter, "relay");
+
+  // An attendee announcing a full-size share packet, its body never sent.
+  LinkPeer attendee;
+  ASSERT_TRUE(attendee.Connect(relay.relay().port()));
+  attendee.Hello("mallory");
+  const uint32_t length = panecast_client::kMaxPacketLength;
+  const Bytes packet_head = {uint8_t(FrameType::kPacket), uint8_t(length), uint8_t(length >> 8),
+                             uint8_t(length >> 16), uint8_t(length >> 24)};
+  boost::asio::write(attendee.socket(), boost::asio::buffer(packet_head));
+  EXPECT_TRUE(WaitUntil([&] { return relay.counters().dropped_malformed == 1; }));
+  EXPECT_FALSE(attendee.Next());  // the relay closed the connection
+  EXPECT_FALSE(relay.ended());    // the share goes on
+
+  // The presenter announcing a command, its body never sent: the share ends there.
+  const Bytes command_head = {uint8_t(FrameType::kCommand), 11, 0, 0, 0};
+  boost::asio::write(presenter.link().socket(), boost::asio::buffer(command_head));
+  ASSERT_TRUE(WaitUntil([&] { return relay.ended(); }));
+  EXPECT_EQ(relay.relay().failure(), "malformed frame: a command from the presenter");
 }
 
 }  // namespace

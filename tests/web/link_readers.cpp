@@ -49,7 +49,7 @@ struct Reader {
   explicit Reader(asio::io_context& io) : socket(io) {}
   ~Reader() { pc_destroy(attendee); }
   tcp::socket socket;
-  panecast_client::FrameReader frames;
+  panecast_client::FrameReader frames{panecast_client::FrameSender::kPresenter};
   std::array<uint8_t, 64 * 1024> chunk;
   PcAttendee* attendee = pc_create();
   uint32_t packets = 0;
@@ -141,11 +141,10 @@ class Readers {
       r.frames.Feed(r.chunk.data(), got);
       panecast_client::Frame frame;
       while (r.frames.Next(&frame)) {
-        if (frame.type != FrameType::kPacket) return (void)Fail(i, "a frame that is no packet");
         if (!Take(r, frame)) return (void)Fail(i, "no room for a packet");
       }
       if (r.frames.error() != panecast_client::FrameError::kNone)
-        return (void)Fail(i, panecast_client::DescribeFrameError(r.frames.error()));
+        return (void)Fail(i, r.frames.Describe());
       ReportProgress();
       if (!r.stopped) Read(i);
     });

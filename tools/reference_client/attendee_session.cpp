@@ -71,11 +71,7 @@ void AttendeeSession::Apply(Frame& frame) {
 Outcome AttendeeSession::ApplyReceived() {
   const bool alive = link_->Receive();
   Frame frame;
-  while (!Done() && link_->Next(&frame)) {
-    if (frame.type != FrameType::kPacket)
-      return {kExitMalformed, "malformed frame: a command from the presenter"};
-    Apply(frame);
-  }
+  while (!Done() && link_->Next(&frame)) Apply(frame);  // the link takes share packets alone
   if (Done()) return {kExitOk, ""};
   if (link_->Malformed()) return {kExitMalformed, link_->failure()};
   if (!alive || link_->CutShort())
@@ -133,7 +129,7 @@ Outcome AttendeeSession::Attend() {
   if (!socket.valid())
     return {kExitRefused, "cannot connect to " + options_.host + ":" +
                               std::to_string(options_.port) + ": " + error};
-  link_.reset(new PeerLink(std::move(socket)));
+  link_.reset(new PeerLink(std::move(socket), FrameSender::kPresenter));
   // A relay between us and the presenter passes on only commands carrying this id.
   if (!link_->Send(FrameType::kHello, reinterpret_cast<const uint8_t*>(options_.id.data()),
                    static_cast<uint32_t>(options_.id.size())))

@@ -18,15 +18,19 @@
 //                         passes on its own attendees' commands. Having bound each of
 //                         them to its id already, it may send commands with any id; the
 //                         relay above lets through those of the current controller
-// An unknown type, a length outside its type's bounds, a command whose size disagrees
-// with its id length, or a connection that ends inside a frame makes the stream
-// malformed; the receiver then drops the peer that sent it. A frame's length is checked
-// as soon as its five head bytes arrive, so an absurd length is refused before anything
-// of its payload is buffered.
+// Each side sends only its own types: a presenter share packets, an attendee the rest.
+// A reader is told which side it reads, so what may come to it is bounded by that side's
+// types: from a presenter a frame of up to 16 MiB, from an attendee one of a few hundred
+// bytes. An unknown type, a type the other side sends, a length outside its type's
+// bounds, a command whose size disagrees with its id length, or a connection that ends
+// inside a frame makes the stream malformed; the receiver then drops the peer that sent
+// it. A frame's head is checked as soon as its five bytes arrive, so a frame of the wrong
+// side or an absurd length is refused before any of its payload is read or buffered.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace panecast_client {
@@ -48,9 +52,13 @@ constexpr uint32_t kMaxHelloIdLength = 512;
 constexpr uint32_t kMinSessionTokenLength = 16;
 constexpr uint32_t kMaxSessionTokenLength = 256;
 
-enum class FrameError { kNone, kUnknownType, kBadLength, kBadCommand, kTruncated };
+// The side that sends the frames a reader takes.
+enum class FrameSender : uint8_t { kPresenter, kAttendee };
 
-// One line of text for a log or an error message.
+enum class FrameError { kNone, kUnknownType, kWrongSender, kBadLength, kBadCommand, kTruncated };
+
+// One line of text for a log or an error message; FrameReader::Describe() also names
+// the frame that came from the wrong side.
 const char* DescribeFrameError(FrameError error);
 
 // Appends one frame to `out`. The caller keeps payloads within their type's bounds.
@@ -63,23 +71,38 @@ struct Frame {
   uint32_t length;
 };
 
-// Reassembles frames from a byte stream received in pieces of any size.
+// Reassembles the frames one side sends from a byte stream received in pieces of any
+// size.
 class FrameReader {
  public:
-  // Adds received bytes; a payload handed out by Next() is invalid afterwards.
-  void Feed(const uint8_t* data, size_t size);
+  explicit FrameReader(FrameSender sender) : sender_(sender) {}
+
+  // Adds received bytes, checking each frame's head as soon as it is whole. False once
+  // the stream is malformed: nothing from the faulty frame on is kept, nor anything fed
+  // later, and the caller should stop reading. A payload handed out by Next() is invalid
+  // afterwards.
+  bool Feed(const uint8_t* data, size_t size);
   // Takes the next whole frame. False when none is complete yet, or when the stream is
-  // malformed: error() then says why and every later call fails too.
+  // malformed and the frames before the fault are all taken: error() then says why and
+  // every later call fails too.
   bool Next(Frame* frame);
   // The peer closed the connection: kTruncated when it stopped inside a frame.
   FrameError Finish();
   FrameError error() const { return error_; }
+  // error() in one line; for a frame from the wrong side, which frame and which side
+  // ("a share packet from an attendee").
+  std::string Describe() const;
+  // Received bytes held that are not yet handed out as frames.
+  size_t buffered() const { return buffer_.size() - consumed_; }
 
  private:
-  FrameError CheckHead(const uint8_t* head) const;
+  FrameError CheckHead(const uint8_t* head);
 
+  const FrameSender sender_;
   std::vector<uint8_t> buffer_;
-  size_t consumed_ = 0;  // bytes of buffer_ already handed out as frames
+  size_t consumed_ = 0;   // bytes of buffer_ already handed out as frames
+  size_t next_head_ = 0;  // where the first head not yet checked starts in buffer_
+  uint8_t refused_type_ = 0;  // with kWrongSender: the frame's type
   FrameError error_ = FrameError::kNone;
 };
 

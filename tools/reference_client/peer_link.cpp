@@ -24,8 +24,9 @@ bool PeerLink::Receive() {
   uint8_t chunk[kReceiveChunk];
   for (;;) {
     const int got = recv(socket_.get(), reinterpret_cast<char*>(chunk), sizeof(chunk), 0);
+    // A malformed stream is read no further: whatever follows is not ours to buffer.
     if (got > 0) {
-      reader_.Feed(chunk, static_cast<size_t>(got));
+      if (!reader_.Feed(chunk, static_cast<size_t>(got))) return true;
       continue;
     }
     if (got == 0) {
@@ -41,7 +42,7 @@ bool PeerLink::Receive() {
 
 bool PeerLink::Malformed() {
   if (reader_.error() == FrameError::kNone) return false;
-  Fail(std::string("malformed frame: ") + DescribeFrameError(reader_.error()));
+  Fail("malformed frame: " + reader_.Describe());
   return true;
 }
 

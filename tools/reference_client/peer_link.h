@@ -13,12 +13,14 @@ namespace panecast_client {
 
 class PeerLink {
  public:
-  explicit PeerLink(SocketOwner socket) : socket_(std::move(socket)) {}
+  // `sender`: the side the peer is, whose frames alone it may send us.
+  PeerLink(SocketOwner socket, FrameSender sender) : socket_(std::move(socket)), reader_(sender) {}
 
   SOCKET socket() const { return socket_.get(); }
 
-  // Reads everything the socket holds now. False when the peer is gone or its stream is
-  // malformed; failure() then says why in one line. Whole frames go to Next().
+  // Reads everything the socket holds now, or up to the first malformed frame's head.
+  // False when the peer is gone; failure() then says why in one line. Whole frames go to
+  // Next(), and Malformed() tells after them whether the stream broke.
   bool Receive();
   bool Next(Frame* frame) { return reader_.Next(frame); }
   // After Next() has returned false: true when the stream turned out malformed.

@@ -15,7 +15,8 @@ namespace {
 constexpr DWORD kClosingGraceMs = 5000;
 
 struct Attendee {
-  Attendee(int number, SocketOwner socket) : number(number), link(std::move(socket)) {}
+  Attendee(int number, SocketOwner socket)
+      : number(number), link(std::move(socket), FrameSender::kAttendee) {}
   int number;
   PeerLink link;
   // Difference frames mean nothing before a key frame, so a newcomer waits for one.
@@ -123,22 +124,14 @@ void Presenter::Serve(Attendee& a, const fd_set& readable, const fd_set& writabl
   if (FD_ISSET(a.link.socket(), &writable)) a.link.Flush();
   if (a.link.failed() || !FD_ISSET(a.link.socket(), &readable) || !a.link.Receive()) return;
   Frame frame;
+  // The link takes only an attendee's frames. A key-frame request comes from a relay with
+  // a newcomer, or one that fell behind. A hello or a relay's token needs nothing here:
+  // the library checks each command's id against the grant.
   while (a.link.Next(&frame)) {
-    switch (frame.type) {
-      case FrameType::kCommand:
-        dll_.DispatchRCCommand(frame.payload, frame.length);
-        break;
-      case FrameType::kKeyFrameRequest:  // a relay has a newcomer, or one that fell behind
-        key_frame_wanted_ = true;
-        break;
-      case FrameType::kHello:  // the library checks each command's id against the grant
-      case FrameType::kRelay:
-        break;
-      case FrameType::kPacket:
-        // Share packets only ever travel to attendees; one coming back is a broken peer.
-        a.link.Fail("malformed frame: a share packet from an attendee");
-        return;
-    }
+    if (frame.type == FrameType::kCommand)
+      dll_.DispatchRCCommand(frame.payload, frame.length);
+    else if (frame.type == FrameType::kKeyFrameRequest)
+      key_frame_wanted_ = true;
   }
   if (!a.link.Malformed()) a.link.CutShort();
 }
