@@ -78,7 +78,7 @@ bool WebFiles::Find(const std::string& path, std::string* file,
   // A symbolic link inside the folder may point out of it.
   const std::string text = found.string();
   if (text.compare(0, root_.size(), root_) != 0 || text.size() <= root_.size() ||
-      text[root_.size()] != '/')
+      text[root_.size()] != fs::path::preferred_separator)
     return false;
   *file = text;
   *content_type = ContentType(found);
