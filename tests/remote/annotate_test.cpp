@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "input_marker.h"
 #include "panecast_binding.h"
 #include "screen_probe.h"
 #include "test_window.h"
@@ -157,7 +158,9 @@ TEST_F(AnnotateTest, StrokesHighlightWhatLiesBeneath) {
   if (ScreenPixel(200, 350) != kWhite) ShowFieldsOnOverlay(overlay, white, black);
 
   Click(150, 320);
-  PumpMessages(60);
+  // Once a marker sent after the click has come through, the overlay has had the click.
+  ASSERT_TRUE(AwaitInputMarker());
+  GdiFlush();
   for (int dx = -4; dx <= 4; ++dx)
     EXPECT_EQ(ScreenPixel(150 + dx, 320), kWhite) << "a click alone draws nothing";
 
