@@ -54,21 +54,17 @@ if [ ! -f "$WINEPREFIX/.panecast-ready" ]; then
 fi
 
 # The prefix's settings, applied once per prefix and again whenever this list changes.
-settings_version=3
+settings_version=4
 if [ "$(cat "$WINEPREFIX/.panecast-settings" 2>/dev/null)" != "$settings_version" ]; then
   # Message boxes and dialogs use SimSun; map it to an installed CJK font.
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
-  # With no window manager on Xvfb, a managed window that is hidden waits 2 s for one to
-  # withdraw it. The setup program and the wizard's tests open and close dialogs all the
-  # time, so Wine places and shows their windows itself. Everything else stays managed:
-  # unmanaged windows of different programs do not keep Windows' order and focus rules
-  # on the screen (a window one program raises covers another's topmost one).
+  # Every program's windows are managed, as Wine's default has them: unmanaged windows of
+  # different programs do not keep Windows' order and focus rules on the screen (a window
+  # one program raises covers another's topmost one). Earlier prefixes left some programs
+  # unmanaged.
   wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
-  for program in installer.exe setup_driver.exe wizard_flow_test.exe wizard_pages_test.exe \
-      wizard_install_test.exe wizard_run_test.exe wizard_text_test.exe wizard_tour.exe; do
-    wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
-  done
+  wine reg delete 'HKCU\Software\Wine\AppDefaults' /f >/dev/null 2>&1 || true
   wineserver -w
   echo "$settings_version" >"$WINEPREFIX/.panecast-settings"
 fi
