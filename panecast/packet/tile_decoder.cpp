@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "packet/jpeg_error_trap.h"
 #include "packet/packet_layout.h"
@@ -103,12 +104,23 @@ TileDecodeResult TileDecoder::Inflate(const uint8_t* data, size_t length, uint8_
                                       size_t out_size) {
   if (!inflater_ && !(inflater_ = libdeflate_alloc_decompressor()))
     return TileDecodeResult::kCorruptData;
+  // The inflater takes the last few dozen bytes of its input in a loop that copies a
+  // byte at a time, where the rest goes a word at a time. A difference tile's stream is
+  // often no longer than that, with long runs of unchanged pixels in it: inflated from a
+  // copy with zeros after it, the whole stream goes the fast way. The zeros are never
+  // part of a tile: the stream must end before them.
+  constexpr size_t kRoomAfter = 64;
+  stream_.Clear();
+  if (length > SIZE_MAX - kRoomAfter || !stream_.Extend(length + kRoomAfter))
+    return TileDecodeResult::kCorruptData;
+  if (length) std::memcpy(stream_.data(), data, length);
+  std::memset(stream_.data() + length, 0, kRoomAfter);
   // Without a count of bytes made, a stream that ends before the tile is full is
   // SHORT_OUTPUT and one that would go past it INSUFFICIENT_SPACE: success means exactly
   // the tile. The stream must also end where the tile's data ends.
   size_t used = 0;
-  if (libdeflate_zlib_decompress_ex(inflater_, data, length, out, out_size, &used, nullptr) !=
-          LIBDEFLATE_SUCCESS ||
+  if (libdeflate_zlib_decompress_ex(inflater_, stream_.data(), stream_.size(), out, out_size,
+                                    &used, nullptr) != LIBDEFLATE_SUCCESS ||
       used != length)
     return TileDecodeResult::kCorruptData;
   return TileDecodeResult::kOk;

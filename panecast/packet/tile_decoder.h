@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "packet/growable_buffer.h"
+
 struct libdeflate_decompressor;
 
 namespace panecast {
@@ -33,8 +35,9 @@ inline bool TileAppliesByXor(uint8_t coding, int bits_per_pixel) {
 }
 
 // Keeps one whole-buffer inflater for all tiles (a tile's decoded size is known before
-// its data is read, so no streaming state is needed): a stream of tiles allocates nothing
-// after the first. The decoding of one tile never reads past `data + length` and never
+// its data is read, so no streaming state is needed), and one buffer for the streams it
+// inflates: a stream of tiles allocates nothing once the largest has been seen. The
+// decoding of one tile never reads past `data + length` and never
 // writes past `out + out_size`.
 class TileDecoder {
  public:
@@ -52,6 +55,7 @@ class TileDecoder {
   TileDecodeResult Inflate(const uint8_t* data, size_t length, uint8_t* out, size_t out_size);
 
   libdeflate_decompressor* inflater_ = nullptr;  // made on the first zlib tile
+  GrowableBuffer stream_{size_t(1) << 16};       // a zlib stream with room after it
 };
 
 }  // namespace panecast

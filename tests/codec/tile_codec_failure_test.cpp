@@ -78,8 +78,9 @@ TEST(TileEncodeFailure, UncodableImagesAreRefused) {
 }
 
 struct Streams {
-  Bytes zlib;  // 40 x 10 at 24 bits
-  Bytes jpeg;  // 40 x 10 at 24 bits
+  Bytes zlib;       // 40 x 10 at 24 bits
+  Bytes jpeg;       // 40 x 10 at 24 bits
+  Bytes zero_last;  // 40 x 10 at 24 bits, a zlib stream whose last byte is zero
 };
 
 Streams MakeStreams() {
@@ -90,6 +91,13 @@ Streams MakeStreams() {
     out->resize(TileEncoder::CodedBound(coding, 40, 10, 24));
     out->resize(enc.Encode(coding, raw.data(), 40, 10, 24, out->data(), out->size()));
   }
+  // The last byte is the checksum's lowest: one picture in 256 or so has it zero.
+  for (uint32_t seed = 1; seed < 10000 && (s.zero_last.empty() || s.zero_last.back()); ++seed) {
+    Bytes noise = NoisePixels(40, 10, 24, seed);
+    s.zero_last.resize(TileEncoder::CodedBound(kCodingZlib, 40, 10, 24));
+    s.zero_last.resize(enc.Encode(kCodingZlib, noise.data(), 40, 10, 24, s.zero_last.data(),
+                                  s.zero_last.size()));
+  }
   return s;
 }
 
@@ -97,6 +105,8 @@ TEST(TileDecodeFailure, DamagedOrMismatchedDataIsRefused) {
   const Streams s = MakeStreams();
   ASSERT_GT(s.zlib.size(), 20u);
   ASSERT_GT(s.jpeg.size(), 300u);
+  ASSERT_FALSE(s.zero_last.empty());
+  ASSERT_EQ(s.zero_last.back(), 0);
   auto with = [](Bytes b, size_t at, uint8_t v) { b[at] = v; return b; };
   auto first = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); };
   auto plus = [](Bytes b) { b.push_back(0); return b; };
@@ -121,6 +131,11 @@ TEST(TileDecodeFailure, DamagedOrMismatchedDataIsRefused) {
        TileDecodeResult::kCorruptData},
       {"zlib, trailing bytes", kCodingZlib, plus(s.zlib), 40, 10, 24,
        TileDecodeResult::kCorruptData},
+      // The inflater reads the stream with zeros after it: they must not complete it.
+      {"zlib, its last byte (a zero) missing", kCodingZlib,
+       first(s.zero_last, s.zero_last.size() - 1), 40, 10, 24, TileDecodeResult::kCorruptData},
+      {"zlib, whole, its last byte a zero", kCodingZlib, s.zero_last, 40, 10, 24,
+       TileDecodeResult::kOk},
       {"zlib, more pixels than the tile", kCodingZlib, s.zlib, 40, 9, 24,
        TileDecodeResult::kCorruptData},
       {"zlib, fewer pixels than the tile", kCodingZlib, s.zlib, 40, 11, 24,
