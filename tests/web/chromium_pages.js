@@ -1,11 +1,11 @@
 // Headless Chromium from Debian's package, driven over its DevTools protocol through one
 // browser-wide connection (node-ws): each page is a target of its own on that connection,
-// so one browser serves one test page or several attendees side by side.
+// so one browser serves one test page or several attendees side by side. The browser
+// tests and `make demo`'s browser attendee share it.
 //
 //   const browser = await launchChromium(profileFolder);
 //   const page = await browser.openPage(url);
 //   await page.settled(count); const rgba = await page.canvasRgba();
-// (Its tests and `make demo`'s browser attendee share it.)
 //   await browser.close();
 'use strict';
 const fs = require('fs');
