@@ -8,6 +8,7 @@ WASMDEPS := $(BUILD)/deps/wasm
 BENCH    := $(BUILD)/bench
 JPEG     := $(BUILD)/deps/libjpeg-i686
 DEFLATE  := $(BUILD)/deps/libdeflate-i686
+BOOST    := $(BUILD)/deps/boost-headers
 JOBS     ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 # `make fuzz` runs each fuzz target FUZZ_SECONDS, FUZZ_JOBS targets at a time; `make test`
@@ -27,6 +28,7 @@ deps:
 	@scripts/install-packages.sh
 	@scripts/build-libjpeg.sh $(abspath $(JPEG))
 	@scripts/build-libdeflate.sh $(abspath $(DEFLATE))
+	@scripts/link-boost-headers.sh $(abspath $(BOOST))
 
 $(NATIVE)/CMakeCache.txt: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -38,7 +40,8 @@ $(WASM)/CMakeCache.txt: | deps
 $(CROSS)/CMakeCache.txt: | deps
 	cmake -S . -B $(CROSS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANECAST_LIBJPEG_PREFIX=$(abspath $(JPEG)) \
-	  -DPANECAST_LIBDEFLATE_PREFIX=$(abspath $(DEFLATE)) >/dev/null
+	  -DPANECAST_LIBDEFLATE_PREFIX=$(abspath $(DEFLATE)) \
+	  -DPANECAST_BOOST_PREFIX=$(abspath $(BOOST)) >/dev/null
 
 native: deps $(NATIVE)/CMakeCache.txt
 	cmake --build $(NATIVE) -j$(JOBS)
