@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "real_path.h"
+
 namespace panecast_relay {
 
 namespace fs = std::filesystem;
@@ -65,7 +67,7 @@ bool Unescape(const std::string& text, std::string* out) {
 
 WebFiles::WebFiles(std::string root) {
   std::error_code error;
-  if (!root.empty()) root_ = fs::canonical(root, error).string();
+  if (!root.empty()) root_ = RealPath(root, error).string();
 }
 
 bool WebFiles::Find(const std::string& path, std::string* file,
@@ -73,9 +75,9 @@ bool WebFiles::Find(const std::string& path, std::string* file,
   if (root_.empty() || !PlainName(path)) return false;
   const std::string relative = path == "/" ? "index.html" : path.substr(1);
   std::error_code error;
-  const fs::path found = fs::canonical(fs::path(root_) / relative, error);
+  const fs::path found = RealPath(fs::path(root_) / relative, error);
   if (error || !fs::is_regular_file(found, error)) return false;
-  // A symbolic link inside the folder may point out of it.
+  // A link inside the folder may lead out of it.
   const std::string text = found.string();
   if (text.compare(0, root_.size(), root_) != 0 || text.size() <= root_.size() ||
       text[root_.size()] != fs::path::preferred_separator)

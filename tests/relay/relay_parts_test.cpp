@@ -1,13 +1,13 @@
 // The relay's parts that need no network: what it reads from the share, each attendee's
 // bounded queue, the web page's files and address, its command line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "attendee_queue.h"
+#include "file_link.h"
 #include "packet/packet_layout.h"
 #include "packet/packet_reader.h"
 #include "relay_options.h"
@@ -109,9 +109,10 @@ TEST(AttendeeQueue, TakesOnePacketLargerThanItsBoundWhenNothingWaits) {
 class WebFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/relay_web_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
+    std::random_device random;
+    do {
+      base_ = std::filesystem::temp_directory_path() / ("relay_web_" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(base_));
     root_ = base_ / "page";
     std::filesystem::create_directories(root_ / "sub");
     Write(root_ / "index.html", "<html>");
@@ -119,12 +120,20 @@ class WebFilesTest : public ::testing::Test {
     Write(root_ / "sub" / "app.js", "js");
     Write(root_ / ".hidden", "no");
     Write(base_ / "secret.txt", "secret");
-    std::filesystem::create_symlink(base_ / "secret.txt", root_ / "escape.txt");
   }
-  void TearDown() override { std::filesystem::remove_all(base_); }
+  void TearDown() override {
+    // Links first, while what they lead to is still there.
+    for (const auto& link : links_) relay_test::RemoveFileLink(link);
+    std::filesystem::remove_all(base_);
+  }
   static void Write(const std::filesystem::path& p, const char* text) { std::ofstream(p) << text; }
+  bool Link(const std::filesystem::path& target, const std::filesystem::path& link) {
+    links_.push_back(link);
+    return relay_test::MakeFileLink(target, link);
+  }
 
   std::filesystem::path base_, root_;
+  std::vector<std::filesystem::path> links_;
 };
 
 TEST_F(WebFilesTest, ServesThePageFilesWithTheirTypesAndNothingOutside) {
@@ -143,7 +152,6 @@ TEST_F(WebFilesTest, ServesThePageFilesWithTheirTypesAndNothingOutside) {
       {"/../secret.txt", nullptr},
       {"/sub/../index.html", nullptr},
       {"/%2e%2e/secret.txt", nullptr},
-      {"/escape.txt", nullptr},     // a link out of the folder
       {"/.hidden", nullptr},
       {"/missing.js", nullptr},
       {"//etc/passwd", nullptr},
@@ -154,10 +162,26 @@ TEST_F(WebFilesTest, ServesThePageFilesWithTheirTypesAndNothingOutside) {
     std::string file, type;
     const bool found = files.Find(c.path, &file, &type);
     ASSERT_EQ(found, c.type != nullptr);
-    if (found) EXPECT_EQ(type, c.type);
+    if (found) {
+      EXPECT_EQ(type, c.type);
+    }
   }
   std::string file, type;
   EXPECT_FALSE(WebFiles("").Find("/", &file, &type));
+}
+
+// Windows' own standard library sees no links; the relay asks the system where a link
+// leads, so that one inside the folder serves only what lies inside it there too.
+TEST_F(WebFilesTest, ServesALinkOnlyWhenItLeadsToAFileInsideTheFolder) {
+  if (!Link(base_ / "secret.txt", root_ / "escape.txt") ||
+      !Link(root_ / "sub" / "app.js", root_ / "inside.txt"))
+    GTEST_SKIP() << "this system makes no symbolic links for an ordinary user";
+  WebFiles files(root_.string());
+  std::string file, type;
+  EXPECT_FALSE(files.Find("/escape.txt", &file, &type)) << file;
+  ASSERT_TRUE(files.Find("/inside.txt", &file, &type));
+  EXPECT_EQ(type, "text/javascript; charset=utf-8");  // what the link leads to
+  EXPECT_EQ(std::filesystem::path(file).filename(), "app.js");
 }
 
 TEST(WebAddress, ReadsQueryValuesAndRefusesBadEscapes) {
