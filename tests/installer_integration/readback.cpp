@@ -62,48 +62,6 @@ std::optional<std::string> run_and_capture(const std::string& command_line) {
   return output;
 }
 
-std::string unix_path(const std::string& path) {
-  using ToUnix = char*(CDECL*)(LPCWSTR);
-  const auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  WCHAR wide[MAX_PATH];
-  if (!to_unix || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) return {};
-  char* converted = to_unix(wide);
-  if (!converted) return {};
-  std::string out = converted;
-  HeapFree(GetProcessHeap(), 0, converted);
-  return out;
-}
-
-std::optional<std::string> run_unix_command(const std::string& command) {
-  char temp[MAX_PATH];
-  char output_file[MAX_PATH];
-  if (!GetTempPathA(sizeof temp, temp) || !GetTempFileNameA(temp, "unx", 0, output_file)) return {};
-  DeleteFileA(output_file);
-  const std::string output = unix_path(output_file);
-  if (output.empty()) return {};
-  std::string line = "/bin/sh -c \"" + command + " >'" + output + ".part' 2>/dev/null; mv '" +
-                     output + ".part' '" + output + "'\"";
-  const panecast_test::ChildProcess shell(line);
-  if (!shell.started()) return {};
-  for (int waited = 0; waited < 20000; waited += 20) {
-    FileHandle file(CreateFileA(output_file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-      Sleep(20);
-      continue;
-    }
-    std::string text;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got != 0) text.append(chunk, got);
-    file.reset();
-    DeleteFileA(output_file);
-    return text;
-  }
-  return {};
-}
-
 std::string reg_query_line(const std::string& key, const std::string& name) {
   const auto output = run_and_capture("reg.exe query \"" + key + "\" /v \"" + name + "\"");
   if (!output) return {};

@@ -24,15 +24,6 @@ bool key_exists(HKEY root, const char* key);
 // output; nullopt when it could not be started or did not end within 20 seconds.
 std::optional<std::string> run_and_capture(const std::string& command_line);
 
-// The Unix path Wine keeps a Windows path's file under (empty when it has none).
-std::string unix_path(const std::string& path);
-
-// Runs `command` with the Unix shell outside Wine and returns its standard output.
-// Wine starts a Unix program without a process handle and without the standard handles
-// it is given, so the output goes through a file that appears, renamed, once the
-// command has ended.
-std::optional<std::string> run_unix_command(const std::string& command);
-
 // The line of "reg.exe query <key> /v <name>" output that holds the value, reduced to
 // "<name> <type> <data>" with single spaces; empty when reg.exe did not list it.
 std::string reg_query_line(const std::string& key, const std::string& name);

@@ -17,6 +17,7 @@
 #include "readback.h"
 #include "system/shell_folders.h"
 #include "system/system_actions.h"
+#include "wine_host.h"
 
 namespace installer {
 namespace {
@@ -44,7 +45,7 @@ struct LinkFields {
 };
 LinkFields read_with_lnkinfo(const std::string& link) {
   LinkFields fields;
-  const auto output = run_unix_command("/usr/bin/lnkinfo '" + unix_path(link) + "'");
+  const auto output = panecast_test::RunHostCommand("/usr/bin/lnkinfo '" + panecast_test::HostPath(link) + "'");
   if (!output) return fields;
   std::istringstream lines(*output);
   for (std::string line; std::getline(lines, line);) {

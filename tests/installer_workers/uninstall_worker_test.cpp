@@ -16,6 +16,7 @@
 #include "engine/install_settings.h"
 #include "progress_page_window.h"
 #include "setup_fixture.h"
+#include "wine_host.h"
 
 namespace workers_test {
 namespace {
@@ -252,10 +253,6 @@ TEST_F(Uninstall, PathsOfADamagedLogLeadingElsewhereAreNeverTouched) {
 
 DWORD attributes_of(const fs::path& path) { return GetFileAttributesA(path.string().c_str()); }
 
-bool under_wine() {
-  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 TEST_F(Uninstall, FolderLinksAreRemovedAsLinksAndNeverFollowed) {
   // A folder the installation links to from inside its own folder, holding another
   // product's file and an empty folder of its own.
@@ -266,16 +263,16 @@ TEST_F(Uninstall, FolderLinksAreRemovedAsLinksAndNeverFollowed) {
   // Made by the host: under Wine, CreateSymbolicLinkA reports success and makes nothing,
   // and "mklink /j" fails. A host link to a folder is what Wine shows as a folder that
   // is a reparse point, as Windows shows a junction.
-  const std::string target = installer::unix_path(elsewhere.string());
-  const std::string made = installer::unix_path(link.string());
+  const std::string target = panecast_test::HostPath(elsewhere.string());
+  const std::string made = panecast_test::HostPath(link.string());
   ASSERT_FALSE(target.empty());
   ASSERT_FALSE(made.empty());
   // Wine cannot remove it (below), and the scratch folder goes only without it.
   struct HostLink {
     std::string path;
-    ~HostLink() { installer::run_unix_command("rm -f '" + path + "'"); }
+    ~HostLink() { panecast_test::RunHostCommand("rm -f '" + path + "'"); }
   } host_link{made};
-  ASSERT_TRUE(installer::run_unix_command("ln -s '" + target + "' '" + made + "'"));
+  ASSERT_TRUE(panecast_test::RunHostCommand("ln -s '" + target + "' '" + made + "'"));
   ASSERT_EQ(attributes_of(link) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
             DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
   ASSERT_TRUE(fs::exists(link / "deep" / "theirs.txt"));
@@ -295,9 +292,10 @@ TEST_F(Uninstall, FolderLinksAreRemovedAsLinksAndNeverFollowed) {
     // follows a host link when asked to remove it, finds the folder behind it not empty
     // and refuses: the link and the install folder stay, and the page says so.
     const std::vector<std::wstring> lines = page.lines();
-    const std::wstring link_line = (under_wine() ? L"无法删除：" : L"删除文件：") + at(link);
+    const std::wstring link_line =
+        (panecast_test::UnderWine() ? L"无法删除：" : L"删除文件：") + at(link);
     EXPECT_NE(std::find(lines.begin(), lines.end(), link_line), lines.end());
-    EXPECT_EQ(fs::exists(dir_), under_wine());
+    EXPECT_EQ(fs::exists(dir_), panecast_test::UnderWine());
     EXPECT_FALSE(fs::exists(dir_ / "panecast.exe"));
   }
 }

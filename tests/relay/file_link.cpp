@@ -8,9 +8,9 @@
 #define _WIN32_WINNT 0x0600
 #include <windows.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
+
+#include "wine_host.h"
 #endif
 
 namespace relay_test {
@@ -21,55 +21,23 @@ namespace fs = std::filesystem;
 
 // Wine 8 answers CreateSymbolicLinkW with success and makes no link, and deleting a
 // link deletes the file it leads to. It does follow the host's own links as Windows
-// follows its links, and starts a host program on request: the host's ln and rm make and
-// remove the links. Wine starts such a program without a handle to wait on, so its
-// effect is waited for; the wait bounds only a failure.
+// follows its links: under Wine the host's ln and rm make and remove them.
 namespace {
 
-using UnixName = char*(CDECL*)(const wchar_t*);
+using panecast_test::UnderWine;
 
-UnixName WineUnixName() {
-  return reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-}
-
-bool UnderWine() { return WineUnixName() != nullptr; }
-
-std::string HostPath(const fs::path& path) {
-  char* const name = WineUnixName()(path.c_str());
-  const std::string host = name ? name : "";
-  HeapFree(GetProcessHeap(), 0, name);
-  return host;
-}
-
-// Runs `command` on the host, then waits until `link` exists or not as `exists` says.
-bool RunOnHost(std::string command, const fs::path& link, bool exists) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::error_code error;
-  while (fs::exists(link, error) != exists) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
 bool MakeFileLink(const fs::path& target, const fs::path& link) {
   if (UnderWine()) {
-    const std::string from = HostPath(target), at = HostPath(link);
+    const std::string from = panecast_test::HostPath(target.string());
+    const std::string at = panecast_test::HostPath(link.string());
+    std::error_code error;
     return !from.empty() && !at.empty() &&
-           RunOnHost("/bin/ln -s " + Quoted(from) + " " + Quoted(at), link, true);
+           panecast_test::RunHostCommand("ln -s " + Quoted(from) + " " + Quoted(at)) &&
+           fs::exists(link, error);
   }
   std::error_code error;
   return CreateSymbolicLinkW(link.c_str(), target.c_str(),
@@ -79,8 +47,10 @@ bool MakeFileLink(const fs::path& target, const fs::path& link) {
 
 bool RemoveFileLink(const fs::path& link) {
   if (UnderWine()) {
-    const std::string at = HostPath(link);
-    return !at.empty() && RunOnHost("/bin/rm -f " + Quoted(at), link, false);
+    const std::string at = panecast_test::HostPath(link.string());
+    std::error_code error;
+    return !at.empty() && panecast_test::RunHostCommand("rm -f " + Quoted(at)) &&
+           !fs::exists(link, error);
   }
   std::error_code error;
   return fs::remove(link, error);
