@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <boost/asio/write.hpp>
 #include <thread>
 
@@ -36,6 +37,16 @@ void ExpectKeyFrameRequest(FakePresenter& presenter) {
   const auto frame = presenter.Next();
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->type, FrameType::kKeyFrameRequest);
+}
+
+// The next frame that is not a key-frame request. Behind a chain of relays their number
+// depends on timing: a lower relay's request that reaches the upper one just after a key
+// frame started there asks the presenter for one more.
+std::optional<ReceivedFrame> NextBesidesKeyFrameRequests(FakePresenter& presenter) {
+  for (;;) {
+    auto frame = presenter.Next();
+    if (!frame || frame->type != FrameType::kKeyFrameRequest) return frame;
+  }
 }
 
 TEST(Relay, ANewcomerStartsAtTheFirstPieceOfTheNextKeyFrame) {
@@ -394,7 +405,7 @@ TEST(Relay, TheControllerBelowTwoRelaysReachesThePresenterOnlyThroughOneWithTheT
   ASSERT_TRUE(WaitUntil([&] { return trusted.counters().commands_dropped == 1; }));
   const Bytes from_dave = MakeCommand("dave", 3);
   dave.SendBinary(from_dave);
-  const auto got = presenter.Next();
+  const auto got = NextBesidesKeyFrameRequests(presenter);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->type, FrameType::kCommand);
   EXPECT_EQ(got->payload, from_dave);
@@ -411,8 +422,7 @@ TEST(Relay, TheControllerBelowTwoRelaysReachesThePresenterOnlyThroughOneWithTheT
   const Bytes for_dave = MakeCommand("dave", 5);
   edge.Send(FrameType::kCommand, for_dave);
   ASSERT_TRUE(WaitUntil([&] { return upper.counters().commands_forwarded == 2; }));
-  ExpectKeyFrameRequest(presenter);  // the edge's arrival
-  const auto relayed = presenter.Next();
+  const auto relayed = NextBesidesKeyFrameRequests(presenter);
   ASSERT_TRUE(relayed);
   EXPECT_EQ(relayed->payload, for_dave);
 }
